@@ -1,0 +1,46 @@
+# Third-party pieces, all from Debian packages (see scripts/install-deps).
+
+# Header-only libraries live in /usr/include. The browser build cannot put all of
+# /usr/include on its path, so it sees just these through a folder of links.
+set(TAVRIK_HEADER_ONLY nlohmann doctest)
+add_library(tavrik_sysheaders INTERFACE)
+if(EMSCRIPTEN)
+    set(sysinc ${CMAKE_BINARY_DIR}/sysinc)
+    file(MAKE_DIRECTORY ${sysinc})
+    foreach(lib ${TAVRIK_HEADER_ONLY})
+        if(EXISTS /usr/include/${lib} AND NOT EXISTS ${sysinc}/${lib})
+            file(CREATE_LINK /usr/include/${lib} ${sysinc}/${lib} SYMBOLIC)
+        endif()
+    endforeach()
+    # stb headers sit loose in /usr/include/stb.
+    if(EXISTS /usr/include/stb AND NOT EXISTS ${sysinc}/stb)
+        file(CREATE_LINK /usr/include/stb ${sysinc}/stb SYMBOLIC)
+    endif()
+    target_include_directories(tavrik_sysheaders SYSTEM INTERFACE ${sysinc})
+endif()
+
+set(TAVRIK_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
+# Libraries the backends link.
+add_library(tavrik_backend_libs INTERFACE)
+if(EMSCRIPTEN)
+    target_compile_definitions(tavrik_backend_libs INTERFACE TAVRIK_WEB=1)
+else()
+    find_package(SQLite3 REQUIRED)
+    target_link_libraries(tavrik_backend_libs INTERFACE SQLite::SQLite3)
+endif()
+
+# Link flags of the program and of the test executables per target.
+function(tavrik_app_link_flags target)
+    if(EMSCRIPTEN)
+        target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1)
+    endif()
+endfunction()
+
+function(tavrik_test_link_flags target)
+    if(EMSCRIPTEN)
+        # Tests run under node: real file system, exit code reported, no fetch of the wasm.
+        target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+            -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+    endif()
+endfunction()

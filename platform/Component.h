@@ -1,0 +1,91 @@
+#pragma once
+// Base class of every behaviour attached to a GameObject.
+//
+// The engine makes these calls, always on the main thread:
+//   OnCreate      once: inside AddComponent (or the template copy) when the object is
+//                 active in the scene, else when the object first becomes active.
+//   OnEnable      each time the component becomes enabled-and-active (own flag on, object
+//                 and all parents active). Right after OnCreate when both happen at once,
+//                 so subscriptions made here exist before AddComponent returns.
+//   OnDisable     each time it stops being enabled-and-active (own flag off, any parent
+//                 deactivated, or before destruction).
+//   OnFirstFrame  once, at the start of the first frame in which it is enabled, before
+//                 its first OnFrame.
+//   OnFrame       every frame while enabled-and-active.
+//   OnAfterFrame  every frame, after every OnFrame, sequence, tween, path follower and
+//                 contact of that frame.
+//   OnTriggerEnter when a trigger volume on another object starts to overlap one on
+//                 this object (called by the contact system).
+//   OnAppPause    when the app loses (true) or regains (false) the foreground.
+//   OnDestroyed   once, at the end of the frame it was destroyed in (after OnDisable),
+//                 only if OnCreate ran.
+// Any call may add components, enable or disable components, activate objects or
+// destroy objects (itself included): destruction is deferred to the end of the frame.
+#include <string>
+
+#include "platform/Ref.h"
+#include "platform/Sequence.h"
+
+namespace Tavrik::Engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class TriggerVolume;
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& GetGameObject() const { return *owner_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const { return notifiedEnabled_; }
+    bool IsDestroyed() const { return destroyed_; }
+
+    // Timed sequences owned by this component (see Sequence.h).
+    SequenceHandle StartSequence(Sequence seq);
+    void StopSequence(SequenceHandle h);
+    void StopAllSequences();
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnTriggerEnter(TriggerVolume& /*other*/) {}
+    virtual void OnAppPause(bool /*paused*/) {}
+    virtual void OnDestroyed() {}
+
+    // Which of the per-frame calls a subclass has: lets the scene skip the rest.
+    // Defaults to both; a component may clear them in its constructor.
+    bool wantsFrame_ = true;
+    bool wantsAfterFrame_ = true;
+
+private:
+    friend class Scene;
+    friend struct ComponentCalls;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool notifiedEnabled_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool queuedForStart_ = false;
+    size_t liveIndex_ = 0;
+};
+
+// Lets engine systems (contacts, app focus) make the calls they own.
+struct ComponentCalls {
+    static void TriggerEnter(Component& c, TriggerVolume& other) { c.OnTriggerEnter(other); }
+    static void AppPause(Component& c, bool paused) { c.OnAppPause(paused); }
+};
+
+}  // namespace Tavrik::Engine

@@ -1,0 +1,33 @@
+#pragma once
+// The read-only data shipped with the game (assets/ next to the executable) and
+// the writable folder of this player's data (store, logs, analytics).
+// Paths given to the readers are relative to the asset root; a path that tries to
+// leave it ("..", absolute) is refused.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Tavrik::Engine {
+
+class DataFolder {
+public:
+    // Where assets/ is: $TAVRIK_ASSETS, else assets/ beside the executable, else ./assets.
+    static void SetAssetRoot(const std::string& dir);
+    static const std::string& AssetRoot();
+    static void SetUserDataDir(const std::string& dir);
+    static const std::string& UserDataDir();
+    // --data-dir default: $XDG_DATA_HOME/tavrik-runner, else ~/.local/share/tavrik-runner.
+    static std::string DefaultUserDataDir();
+
+    static bool Exists(const std::string& relPath);
+    // Whole file; false (and out empty) if missing or unreadable.
+    static bool ReadAll(const std::string& relPath, std::string& out);
+    // Parsed JSON; false with a log line naming the file if missing or malformed.
+    static bool ReadJson(const std::string& relPath, nlohmann::json& out);
+    static std::string AssetPath(const std::string& relPath);
+};
+
+// Makes a directory and its parents; true if it exists afterwards.
+bool MakeDirectories(const std::string& dir);
+
+}  // namespace Tavrik::Engine

@@ -1,0 +1,95 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace Tavrik::Engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() {
+    g_current = this;
+    Time::Reset();
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
+
+bool Engine::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+
+bool Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log("Scene '" + name + "' is not registered");
+        return false;
+    }
+    Activate(name);
+    return true;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name)) {
+        Log("Scene '" + name + "' is not registered");
+        return nullptr;
+    }
+    auto op = std::make_shared<SceneLoad>();
+    op->name_ = name;
+    loads_.push_back(op);
+    return op;
+}
+
+void Engine::Activate(const std::string& name) {
+    // The new scene is built before the old one goes, as a single-mode load does.
+    auto next = std::make_unique<Scene>(name);
+    std::unique_ptr<Scene> old = std::move(scene_);
+    scene_ = std::move(next);
+    builders_[name](*scene_);
+    old.reset();
+}
+
+void Engine::Step(float dt) {
+    dt = std::clamp(dt, 0.0f, kMaxFrameTime);
+    Time::BeginFrame(dt);
+    if (inputStage_) inputStage_();
+    if (scene_) scene_->RunFrame();
+    if (renderStage_ && scene_) renderStage_(*scene_);
+    AdvanceLoads();
+}
+
+void Engine::AdvanceLoads() {
+    if (loads_.empty()) return;
+    std::vector<std::shared_ptr<SceneLoad>> loads = loads_;
+    for (auto& op : loads) {
+        if (op->done_) continue;
+        if (op->framesLoaded_ < loadFrames_) {
+            ++op->framesLoaded_;
+            op->progress_ = 0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
+            continue;
+        }
+        if (!op->allowSceneActivation) continue;
+        loads_.erase(std::remove(loads_.begin(), loads_.end(), op), loads_.end());
+        // A later single-mode load supersedes an earlier one still waiting.
+        op->progress_ = 1.0f;
+        op->done_ = true;
+        Activate(op->name_);
+        break;
+    }
+}
+
+void Engine::SetAppPaused(bool paused) {
+    appPaused_ = paused;
+    if (scene_) scene_->SendAppPause(paused);
+}
+
+}  // namespace Tavrik::Engine

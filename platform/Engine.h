@@ -1,0 +1,101 @@
+#pragma once
+// The engine loop: owns the active scene and the registered scene builders, and
+// runs one frame at a time.
+//
+// One frame (Step):
+//   time advances -> input stage -> Scene::RunFrame (first frames, per-frame steps,
+//   sequences, tweens, path followers, contacts, after-all steps, end-of-frame
+//   destruction) -> render stage -> pending scene loads advance / activate.
+// Headless runs pass a fixed step; windowed runs pass the real frame time, which is
+// clamped to kMaxFrameTime so that a stall does not teleport the game.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Scene.h"
+
+namespace Tavrik::Engine {
+
+// An asynchronous scene load in single mode (the new scene replaces the current
+// one). Progress runs from 0 to 0.9 while the scene loads and waits there while
+// activation is held back; once allowed, the scene is activated, progress is 1 and
+// IsDone is true.
+class SceneLoad {
+public:
+    float Progress() const { return progress_; }
+    bool IsDone() const { return done_; }
+    bool allowSceneActivation = true;
+    const std::string& SceneName() const { return name_; }
+
+private:
+    friend class Engine;
+    std::string name_;
+    float progress_ = 0;
+    bool done_ = false;
+    int framesLoaded_ = 0;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class Engine {
+public:
+    static constexpr float kMaxFrameTime = 0.1f;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this run, or none.
+    static Engine* Current();
+
+    // Scenes by name.
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    // Replaces the active scene now (call between frames, e.g. at start-up).
+    bool LoadScene(const std::string& name);
+    // Starts an asynchronous load; none if no such scene is registered.
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    Scene* ActiveScene() const { return scene_.get(); }
+    // Frames an asynchronous load spends loading before it reaches 0.9.
+    void SetLoadFrames(int frames) { loadFrames_ = frames < 1 ? 1 : frames; }
+
+    // One frame of `dt` seconds (clamped to kMaxFrameTime).
+    void Step(float dt);
+
+    // Stages filled by the backends chosen in app/.
+    void SetInputStage(std::function<void()> f) { inputStage_ = std::move(f); }
+    void SetRenderStage(std::function<void(Scene&)> f) { renderStage_ = std::move(f); }
+
+    // Application settings the game asks for; a window honours them, headless ignores them.
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int SleepTimeout() const { return sleepTimeout_; }
+    void SetSleepTimeout(int t) { sleepTimeout_ = t; }  // -1: never sleep
+
+    // Focus lost (true) or regained (false): OnAppPause on the active scene.
+    void SetAppPaused(bool paused);
+    bool AppPaused() const { return appPaused_; }
+
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+private:
+    void AdvanceLoads();
+    void Activate(const std::string& name);
+
+    std::map<std::string, SceneBuilder> builders_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::shared_ptr<SceneLoad>> loads_;
+    std::function<void()> inputStage_;
+    std::function<void(Scene&)> renderStage_;
+    int loadFrames_ = 3;
+    int targetFrameRate_ = -1;
+    int sleepTimeout_ = 0;
+    bool appPaused_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace Tavrik::Engine

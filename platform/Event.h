@@ -1,0 +1,90 @@
+#pragma once
+// Multicast events. Handlers run synchronously in subscription order over the
+// list as it stood when the raise began (a handler added or removed during a
+// raise counts from the next raise). Subscribing adds one entry for a
+// (receiver, method) pair, so subscribing twice means being called twice;
+// unsubscribing removes one entry and ignores a pair that is not there.
+//
+//   using OnScoreDelegate = void(int);
+//   Event<OnScoreDelegate> OnScore;
+//   OnScore.Subscribe(this, &Hud::HandleScore);
+//   OnScore.Raise(10);
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Tavrik::Engine {
+
+template <class Signature>
+class Event;
+
+template <class... Args>
+class Event<void(Args...)> {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    template <class T>
+    void Subscribe(T* receiver, void (T::*method)(Args...)) {
+        Add({receiver, KeyOf(method), [receiver, method](Args... a) { (receiver->*method)(a...); }});
+    }
+    template <class T>
+    void Unsubscribe(T* receiver, void (T::*method)(Args...)) {
+        RemoveOne(receiver, KeyOf(method));
+    }
+    // A handler without a member function, identified by a key the caller keeps.
+    void Subscribe(const void* key, Handler fn) { Add({key, MethodKey{}, std::move(fn)}); }
+    void Unsubscribe(const void* key) { RemoveOne(key, MethodKey{}); }
+
+    void Raise(Args... args) const {
+        if (!entries_) return;
+        // Hold the list as it is now; subscriptions during the raise copy it first.
+        std::shared_ptr<const List> snapshot = entries_;
+        for (const Entry& e : *snapshot) e.fn(args...);
+    }
+
+    size_t Count() const { return entries_ ? entries_->size() : 0; }
+    void Clear() { entries_.reset(); }
+
+private:
+    using MethodKey = std::array<unsigned char, 32>;
+    struct Entry {
+        const void* receiver;
+        MethodKey method;
+        Handler fn;
+    };
+    using List = std::vector<Entry>;
+
+    template <class M>
+    static MethodKey KeyOf(M method) {
+        static_assert(sizeof(M) <= sizeof(MethodKey));
+        MethodKey k{};
+        std::memcpy(k.data(), &method, sizeof(M));
+        return k;
+    }
+
+    List& Writable() {
+        if (!entries_)
+            entries_ = std::make_shared<List>();
+        else if (entries_.use_count() > 1)
+            entries_ = std::make_shared<List>(*entries_);
+        return *entries_;
+    }
+    void Add(Entry e) { Writable().push_back(std::move(e)); }
+    void RemoveOne(const void* receiver, const MethodKey& key) {
+        if (!entries_) return;
+        const List& l = *entries_;
+        for (size_t i = 0; i < l.size(); ++i) {
+            if (l[i].receiver == receiver && l[i].method == key) {
+                List& w = Writable();
+                w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+
+    std::shared_ptr<List> entries_;
+};
+
+}  // namespace Tavrik::Engine

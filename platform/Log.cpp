@@ -1,0 +1,145 @@
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace Tavrik::Engine {
+
+namespace {
+std::vector<LogSink*>& Sinks() {
+    static std::vector<LogSink*> sinks;
+    return sinks;
+}
+
+void Emit(LogLevel level, std::string_view line) {
+    // Copy: a sink may add or remove sinks while it writes.
+    std::vector<LogSink*> sinks = Sinks();
+    for (LogSink* s : sinks) s->Write(level, line);
+}
+
+struct Tag {
+    size_t begin, end;  // [begin, end) of the tag text
+    bool close;
+    std::string value;  // colour value of an opening tag
+};
+
+// Finds a <color=...> or </color> tag starting at pos.
+bool ParseTag(std::string_view s, size_t pos, Tag& out) {
+    if (s.compare(pos, 8, "</color>") == 0) {
+        out = {pos, pos + 8, true, {}};
+        return true;
+    }
+    if (s.compare(pos, 7, "<color=") != 0) return false;
+    size_t close = s.find('>', pos + 7);
+    if (close == std::string_view::npos) return false;
+    std::string v(s.substr(pos + 7, close - pos - 7));
+    v.erase(std::remove_if(v.begin(), v.end(), [](char c) { return c == '\'' || c == '"'; }),
+            v.end());
+    out = {pos, close + 1, false, v};
+    return true;
+}
+
+std::string AnsiFor(const std::string& colour) {
+    struct Named {
+        const char* name;
+        int r, g, b;
+    };
+    static const Named kNamed[] = {
+        {"red", 255, 0, 0},       {"green", 0, 200, 0},      {"blue", 80, 120, 255},
+        {"cyan", 0, 255, 255},    {"yellow", 255, 255, 0},   {"orange", 255, 165, 0},
+        {"purple", 200, 100, 255}, {"magenta", 255, 0, 255}, {"white", 255, 255, 255},
+        {"black", 90, 90, 90},    {"grey", 150, 150, 150},   {"gray", 150, 150, 150},
+        {"lime", 0, 255, 0},      {"brown", 165, 42, 42},
+    };
+    int r = 255, g = 255, b = 255;
+    if (!colour.empty() && colour[0] == '#' && colour.size() >= 7) {
+        unsigned v = 0;
+        std::sscanf(colour.c_str() + 1, "%6x", &v);
+        r = (v >> 16) & 255;
+        g = (v >> 8) & 255;
+        b = v & 255;
+    } else {
+        for (const Named& n : kNamed)
+            if (colour == n.name) {
+                r = n.r;
+                g = n.g;
+                b = n.b;
+            }
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "\x1b[38;2;%d;%d;%dm", r, g, b);
+    return buf;
+}
+
+std::string Render(std::string_view line, bool ansi) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size();) {
+        Tag t;
+        if (line[i] == '<' && ParseTag(line, i, t)) {
+            if (ansi) out += t.close ? "\x1b[0m" : AnsiFor(t.value);
+            i = t.end;
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void Log(std::string_view line) { Emit(LogLevel::Info, line); }
+void LogWarning(std::string_view line) { Emit(LogLevel::Warning, line); }
+
+void AddLogSink(LogSink* sink) {
+    auto& s = Sinks();
+    if (std::find(s.begin(), s.end(), sink) == s.end()) s.push_back(sink);
+}
+void RemoveLogSink(LogSink* sink) {
+    auto& s = Sinks();
+    s.erase(std::remove(s.begin(), s.end(), sink), s.end());
+}
+
+std::string StripRichText(std::string_view line) { return Render(line, false); }
+std::string RichTextToAnsi(std::string_view line) { return Render(line, true); }
+
+TerminalLogSink::TerminalLogSink() : colour_(isatty(STDOUT_FILENO) != 0) {}
+
+void TerminalLogSink::Write(LogLevel level, std::string_view line) {
+    std::string text = colour_ ? RichTextToAnsi(line) : StripRichText(line);
+    if (level == LogLevel::Warning)
+        std::fprintf(stdout, colour_ ? "\x1b[33mWarning:\x1b[0m %s\n" : "Warning: %s\n",
+                     text.c_str());
+    else
+        std::fprintf(stdout, "%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+FileLogSink::FileLogSink(const std::string& path) { file_ = std::fopen(path.c_str(), "a"); }
+FileLogSink::~FileLogSink() {
+    if (file_) std::fclose(file_);
+}
+void FileLogSink::Write(LogLevel level, std::string_view line) {
+    if (!file_) return;
+    std::string text = StripRichText(line);
+    std::fprintf(file_, "%s%s\n", level == LogLevel::Warning ? "Warning: " : "", text.c_str());
+    std::fflush(file_);
+}
+
+RecordingLogSink::RecordingLogSink() { AddLogSink(this); }
+RecordingLogSink::~RecordingLogSink() { RemoveLogSink(this); }
+void RecordingLogSink::Write(LogLevel level, std::string_view line) {
+    lines_.emplace_back(line);
+    if (level == LogLevel::Warning) warnings_.emplace_back(line);
+}
+bool RecordingLogSink::Contains(std::string_view needle) const {
+    for (const auto& l : lines_)
+        if (l.find(needle) != std::string::npos) return true;
+    return false;
+}
+size_t RecordingLogSink::Count(std::string_view exactLine) const {
+    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), exactLine));
+}
+
+}  // namespace Tavrik::Engine

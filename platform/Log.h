@@ -1,0 +1,75 @@
+#pragma once
+// The debug log. The game writes its lines byte for byte, rich-text colour tags
+// included; each sink decides how to show them. One warning level exists beside
+// plain lines. Sinks are called synchronously on the main thread.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tavrik::Engine {
+
+enum class LogLevel { Info, Warning };
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(LogLevel level, std::string_view line) = 0;
+};
+
+void Log(std::string_view line);
+void LogWarning(std::string_view line);
+
+// Sinks are not owned by the log: whoever adds one removes it before it dies.
+void AddLogSink(LogSink* sink);
+void RemoveLogSink(LogSink* sink);
+
+// "<color='cyan'>x</color>" -> "x"; other text untouched.
+std::string StripRichText(std::string_view line);
+// Colour tags to ANSI escapes (named and #rrggbb colours), reset after each close tag.
+std::string RichTextToAnsi(std::string_view line);
+
+// Writes to stdout; colours when stdout is a terminal, tags stripped otherwise.
+class TerminalLogSink : public LogSink {
+public:
+    TerminalLogSink();
+    void Write(LogLevel level, std::string_view line) override;
+
+private:
+    bool colour_;
+};
+
+// Appends tag-free lines to a file, flushed per line so a crash keeps them.
+class FileLogSink : public LogSink {
+public:
+    explicit FileLogSink(const std::string& path);
+    ~FileLogSink() override;
+    bool IsOpen() const { return file_ != nullptr; }
+    void Write(LogLevel level, std::string_view line) override;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Keeps every line as written, for tests. Registers itself while it lives.
+class RecordingLogSink : public LogSink {
+public:
+    RecordingLogSink();
+    ~RecordingLogSink() override;
+    RecordingLogSink(const RecordingLogSink&) = delete;
+    RecordingLogSink& operator=(const RecordingLogSink&) = delete;
+
+    void Write(LogLevel level, std::string_view line) override;
+    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+    bool Contains(std::string_view needle) const;  // some line contains the text
+    size_t Count(std::string_view exactLine) const;
+    void Clear() { lines_.clear(); warnings_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<std::string> warnings_;
+};
+
+}  // namespace Tavrik::Engine

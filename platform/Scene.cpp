@@ -1,0 +1,365 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+namespace Tavrik::Engine {
+
+// --- Component ---------------------------------------------------------------
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Scene& Component::GetScene() const { return owner_->GetScene(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_) owner_->GetScene().RefreshComponent(*this);
+}
+
+SequenceHandle Component::StartSequence(Sequence seq) {
+    return GetScene().Sequences().Start(this, std::move(seq));
+}
+void Component::StopSequence(SequenceHandle h) { GetScene().Sequences().Stop(h); }
+void Component::StopAllSequences() { GetScene().Sequences().StopAllOf(this); }
+
+// --- GameObject --------------------------------------------------------------
+
+GameObject::GameObject(Scene* scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+    // Components first: their destructors may still look at the object.
+    for (auto& c : components_) c.reset();
+    EndLife();
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->Parent())
+        if (!t->GetGameObject().active_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    scene_->RefreshActivation(*this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.owner_ = this;
+    components_.push_back(std::move(c));
+    scene_->RefreshComponent(ref);
+}
+
+// --- Scene -------------------------------------------------------------------
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Roots first, each taking its subtree.
+    std::vector<Ref<GameObject>> roots;
+    for (auto& o : objects_)
+        if (!o->GetTransform().Parent()) roots.emplace_back(o.get());
+    for (auto& r : roots)
+        if (GameObject* o = r.Get()) Teardown(*o);
+    for (auto& r : roots)
+        if (GameObject* o = r.Get()) FreeObject(*o);
+    // Anything made during teardown.
+    while (!objects_.empty()) {
+        GameObject& o = *objects_.back();
+        Teardown(o);
+        FreeObject(o);
+    }
+    systems_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto obj = std::make_unique<GameObject>(this, std::move(name));
+    GameObject& ref = *obj;
+    ref.storageIndex_ = objects_.size();
+    objects_.push_back(std::move(obj));
+    if (parent) ref.GetTransform().SetParent(parent, false);
+    ref.wasActiveInHierarchy_ = ref.ActiveInHierarchy();
+    return ref;
+}
+
+GameObject& Scene::Instantiate(const Template& t, Transform* parent) {
+    ++holdLifecycle_;
+    GameObject& obj = CreateObject(t.name, parent);
+    if (t.build) t.build(obj);
+    heldRoots_.emplace_back(&obj);
+    if (--holdLifecycle_ == 0) {
+        std::vector<Ref<GameObject>> roots;
+        roots.swap(heldRoots_);
+        for (auto& r : roots)
+            if (GameObject* o = r.Get()) RefreshActivation(*o);
+    }
+    return obj;
+}
+
+GameObject& Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
+    ++holdLifecycle_;
+    GameObject& obj = Instantiate(t, parent);
+    obj.GetTransform().SetPosition(position);
+    obj.GetTransform().SetRotation(rotation);
+    if (--holdLifecycle_ == 0) {
+        std::vector<Ref<GameObject>> roots;
+        roots.swap(heldRoots_);
+        for (auto& r : roots)
+            if (GameObject* o = r.Get()) RefreshActivation(*o);
+    }
+    return obj;
+}
+
+bool Scene::LifecycleHeld(const GameObject& o) const {
+    return o.destroyed_ || tearingDown_;
+}
+
+void Scene::RefreshActivation(GameObject& root) {
+    if (holdLifecycle_ > 0) {
+        heldRoots_.emplace_back(&root);
+        return;
+    }
+    // Walk the subtree by weak refs: any call below may reshape it.
+    Ref<GameObject> self(&root);
+    bool active = root.ActiveInHierarchy();
+    if (!active && root.wasActiveInHierarchy_) {
+        for (auto& c : root.components_) sequences_.StopAllOf(c.get());
+    }
+    root.wasActiveInHierarchy_ = active;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(root.components_.size());
+    for (auto& c : root.components_) comps.emplace_back(c.get());
+    for (auto& c : comps) {
+        if (!self) return;
+        if (Component* p = c.Get()) RefreshComponent(*p);
+    }
+    if (!self) return;
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* ch : root.GetTransform().Children()) kids.emplace_back(&ch->GetGameObject());
+    for (auto& k : kids)
+        if (GameObject* o = k.Get()) RefreshActivation(*o);
+}
+
+void Scene::RefreshComponent(Component& c) {
+    GameObject& o = *c.owner_;
+    if (holdLifecycle_ > 0) {
+        heldRoots_.emplace_back(&o);
+        return;
+    }
+    if (LifecycleHeld(o) && !c.notifiedEnabled_) return;
+    Ref<Component> self(&c);
+    bool objActive = o.ActiveInHierarchy() && !o.destroyed_;
+    if (objActive && !c.created_ && !c.destroyed_) {
+        c.created_ = true;
+        c.OnCreate();
+        if (!self) return;
+        objActive = o.ActiveInHierarchy() && !o.destroyed_;
+    }
+    bool should = objActive && c.enabled_ && !c.destroyed_ && c.created_ && !tearingDown_;
+    if (should && !c.notifiedEnabled_) {
+        c.notifiedEnabled_ = true;
+        Live(c, true);
+        if (!c.started_ && !c.queuedForStart_) {
+            c.queuedForStart_ = true;
+            startQueue_.emplace_back(&c);
+        }
+        c.OnEnable();
+    } else if (!should && c.notifiedEnabled_) {
+        c.notifiedEnabled_ = false;
+        Live(c, false);
+        c.OnDisable();
+    }
+}
+
+void Scene::Live(Component& c, bool on) {
+    if (on) {
+        c.liveIndex_ = live_.size();
+        live_.push_back(&c);
+    } else if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+        live_[c.liveIndex_] = nullptr;
+    }
+}
+
+void Scene::Destroy(GameObject& obj) {
+    if (obj.destroyed_) return;
+    destroyObjects_.emplace_back(&obj);
+}
+
+void Scene::Destroy(Component& c) {
+    if (c.destroyed_) return;
+    destroyComponents_.emplace_back(&c);
+}
+
+void Scene::DestroyImmediate(GameObject& obj) {
+    if (obj.destroyed_) return;
+    Teardown(obj);
+    FreeObject(obj);
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->name_ == name && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+void Scene::AddSystem(FrameStage stage, std::type_index type, std::unique_ptr<SceneSystem> s) {
+    SystemSlot slot{stage, type, std::move(s)};
+    auto it = std::upper_bound(systems_.begin(), systems_.end(), stage,
+                               [](FrameStage st, const SystemSlot& x) { return st < x.stage; });
+    systems_.insert(it, std::move(slot));
+}
+
+void Scene::RunFirstFrames() {
+    // Components enabled by a first frame get theirs in this same stage.
+    for (int guard = 0; !startQueue_.empty() && guard < 64; ++guard) {
+        std::vector<Ref<Component>> queue;
+        queue.swap(startQueue_);
+        for (auto& r : queue) {
+            Component* c = r.Get();
+            if (!c) continue;
+            c->queuedForStart_ = false;
+            if (c->started_ || c->destroyed_) continue;
+            if (!c->notifiedEnabled_) continue;  // queued again when next enabled
+            c->started_ = true;
+            c->OnFirstFrame();
+        }
+    }
+}
+
+void Scene::RunFrame() {
+    RunFirstFrames();
+
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_ && c->wantsFrame_) c->OnFrame();
+    }
+
+    sequences_.Tick();
+
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Step();
+
+    n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_ && c->wantsAfterFrame_) c->OnAfterFrame();
+    }
+
+    ProcessDestroyQueue();
+
+    // Close the gaps left by components that stopped during the frame.
+    size_t w = 0;
+    for (size_t r = 0; r < live_.size(); ++r) {
+        if (!live_[r]) continue;
+        live_[w] = live_[r];
+        live_[w]->liveIndex_ = w;
+        ++w;
+    }
+    live_.resize(w);
+}
+
+void Scene::SendAppPause(bool paused) {
+    std::vector<Ref<Component>> comps;
+    for (Component* c : live_)
+        if (c) comps.emplace_back(c);
+    for (auto& r : comps)
+        if (Component* c = r.Get()) ComponentCalls::AppPause(*c, paused);
+}
+
+void Scene::ProcessDestroyQueue() {
+    // Handlers of OnDestroyed may destroy more; keep going until nothing is left.
+    for (int guard = 0; guard < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty());
+         ++guard) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(destroyComponents_);
+        for (auto& r : comps) {
+            Component* c = r.Get();
+            if (!c || c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->notifiedEnabled_) {
+                c->notifiedEnabled_ = false;
+                Live(*c, false);
+                c->OnDisable();
+            }
+            sequences_.StopAllOf(c);
+            if (c->created_) c->OnDestroyed();
+            DetachComponent(*c);
+        }
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyObjects_);
+        for (auto& r : objs)
+            if (GameObject* o = r.Get(); o && !o->destroyed_) Teardown(*o);
+        for (auto& r : objs)
+            if (GameObject* o = r.Get()) FreeObject(*o);
+    }
+}
+
+void Scene::Teardown(GameObject& obj) {
+    Ref<GameObject> self(&obj);
+    obj.destroyed_ = true;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : obj.components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.Get();
+        if (!c || c->destroyed_) continue;
+        c->destroyed_ = true;
+        if (c->notifiedEnabled_) {
+            c->notifiedEnabled_ = false;
+            Live(*c, false);
+            c->OnDisable();
+        }
+        sequences_.StopAllOf(c);
+        if (c->created_) c->OnDestroyed();
+    }
+    if (!self) return;
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* ch : obj.GetTransform().Children()) kids.emplace_back(&ch->GetGameObject());
+    for (auto& k : kids)
+        if (GameObject* o = k.Get(); o && !o->destroyed_) Teardown(*o);
+}
+
+void Scene::FreeObject(GameObject& obj) {
+    // Children first, then unlink from the parent, then free.
+    while (!obj.GetTransform().children_.empty()) {
+        GameObject& child = obj.GetTransform().children_.back()->GetGameObject();
+        if (!child.destroyed_) Teardown(child);
+        FreeObject(child);
+    }
+    Transform& t = obj.GetTransform();
+    if (t.parent_) {
+        auto& sib = t.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+        t.parent_ = nullptr;
+    }
+    for (auto& c : obj.components_) {
+        Live(*c, false);
+        sequences_.StopAllOf(c.get());
+    }
+    size_t idx = obj.storageIndex_;
+    if (idx < objects_.size() && objects_[idx].get() == &obj) {
+        std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);
+        if (idx + 1 != objects_.size()) {
+            objects_[idx] = std::move(objects_.back());
+            objects_[idx]->storageIndex_ = idx;
+        }
+        objects_.pop_back();
+        doomed.reset();
+    }
+}
+
+void Scene::DetachComponent(Component& c) {
+    GameObject& o = *c.owner_;
+    Live(c, false);
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (o.components_[i].get() == &c) {
+            std::unique_ptr<Component> doomed = std::move(o.components_[i]);
+            o.components_.erase(o.components_.begin() + static_cast<std::ptrdiff_t>(i));
+            doomed.reset();
+            return;
+        }
+    }
+}
+
+}  // namespace Tavrik::Engine

@@ -1,0 +1,132 @@
+#pragma once
+// A scene owns its objects and runs one frame of them at a time.
+//
+// Frame order (RunFrame; the engine wraps it with input before and render after):
+//   1. first frames of newly enabled components (OnFirstFrame)
+//   2. per-frame steps (OnFrame)
+//   3. timed sequences
+//   4. tweens                 } scene systems, in this order, each present
+//   5. path followers         } only once something asks for it
+//   6. contacts               }
+//   7. after-all steps (OnAfterFrame)
+//   8. end-of-frame destruction
+// Components enabled during a frame get their first frame in the next one.
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Sequence.h"
+#include "platform/Template.h"
+
+namespace Tavrik::Engine {
+
+enum class FrameStage : int { Tweens = 0, PathFollowers = 1, Contacts = 2 };
+
+// A per-scene service stepped at a fixed point of the frame. Each subclass
+// declares `static constexpr FrameStage kStage` and has a constructor taking Scene&.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void Step() = 0;
+};
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();  // every object gets OnDisable and OnDestroyed, then is freed
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& t, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+
+    // Takes effect at the end of the frame (children go with their parent).
+    void Destroy(GameObject& obj);
+    void Destroy(Component& c);
+    // Frees now, with OnDisable/OnDestroyed; only outside any component call on the object.
+    void DestroyImmediate(GameObject& obj);
+
+    // Active objects only, first match.
+    GameObject* Find(const std::string& name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // Gets the scene's system of type T, creating it on first use.
+    template <class T>
+    T& GetSystem() {
+        for (auto& s : systems_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.system);
+        auto sys = std::make_unique<T>(*this);
+        T& ref = *sys;
+        AddSystem(T::kStage, std::type_index(typeid(T)), std::move(sys));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (auto& s : systems_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+        return nullptr;
+    }
+
+    SequenceRunner& Sequences() { return sequences_; }
+
+    void RunFrame();
+    void SendAppPause(bool paused);
+
+    // Engine internals used by GameObject / Component / Transform.
+    void RefreshActivation(GameObject& root);
+    void RefreshComponent(Component& c);
+
+private:
+    struct SystemSlot {
+        FrameStage stage;
+        std::type_index type;
+        std::unique_ptr<SceneSystem> system;
+    };
+    void AddSystem(FrameStage stage, std::type_index type, std::unique_ptr<SceneSystem> s);
+    bool LifecycleHeld(const GameObject& o) const;
+    void Live(Component& c, bool on);
+    void RunFirstFrames();
+    void ProcessDestroyQueue();
+    void Teardown(GameObject& obj);
+    void FreeObject(GameObject& obj);
+    void DetachComponent(Component& c);
+
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> live_;  // enabled-and-active; null where one left mid-frame
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<SystemSlot> systems_;
+    SequenceRunner sequences_;
+    int holdLifecycle_ = 0;                  // > 0 while templates are being built
+    std::vector<Ref<GameObject>> heldRoots_;  // built while held, refreshed after
+    bool tearingDown_ = false;
+};
+
+}  // namespace Tavrik::Engine

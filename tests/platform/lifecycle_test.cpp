@@ -1,0 +1,208 @@
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/SingleInstance.h"
+#include "support/TestWorld.h"
+
+using namespace Tavrik::Engine;
+using Tavrik::Testing::TestWorld;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct Probe : Component {
+    std::string tag;
+    explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+    void OnCreate() override { g_calls.push_back(tag + ".create"); }
+    void OnEnable() override { g_calls.push_back(tag + ".enable"); }
+    void OnDisable() override { g_calls.push_back(tag + ".disable"); }
+    void OnFirstFrame() override { g_calls.push_back(tag + ".first"); }
+    void OnFrame() override { g_calls.push_back(tag + ".frame"); }
+    void OnAfterFrame() override { g_calls.push_back(tag + ".after"); }
+    void OnDestroyed() override { g_calls.push_back(tag + ".destroyed"); }
+};
+
+struct Solo : Component, SingleInstance<Solo> {};
+
+}  // namespace
+
+TEST_CASE("lifecycle runs create, enable, first frame, frame, after, disable, destroyed in order") {
+    TestWorld w;
+    g_calls.clear();
+    GameObject& o = w.scene().CreateObject("o");
+    o.AddComponent<Probe>("a");
+    // Created and enabled inside AddComponent.
+    CHECK(g_calls == std::vector<std::string>{"a.create", "a.enable"});
+    w.step();
+    CHECK(g_calls == std::vector<std::string>{"a.create", "a.enable", "a.first", "a.frame", "a.after"});
+    g_calls.clear();
+    w.scene().Destroy(o);
+    CHECK(g_calls.empty());  // deferred to the end of the frame
+    w.step();
+    CHECK(g_calls == std::vector<std::string>{"a.frame", "a.after", "a.disable", "a.destroyed"});
+}
+
+TEST_CASE("an inactive object creates its components when it first becomes active") {
+    TestWorld w;
+    g_calls.clear();
+    GameObject& parent = w.scene().CreateObject("parent");
+    GameObject& child = w.scene().CreateObject("child", &parent.GetTransform());
+    parent.SetActive(false);
+    child.AddComponent<Probe>("c");
+    CHECK(g_calls.empty());
+    w.step();
+    CHECK(g_calls.empty());
+    parent.SetActive(true);
+    CHECK(g_calls == std::vector<std::string>{"c.create", "c.enable"});
+    g_calls.clear();
+    parent.SetActive(false);  // through the parent
+    CHECK(g_calls == std::vector<std::string>{"c.disable"});
+    g_calls.clear();
+    parent.SetActive(true);  // created once only
+    CHECK(g_calls == std::vector<std::string>{"c.enable"});
+    CHECK(child.ActiveInHierarchy());
+}
+
+TEST_CASE("a component disabled on its own keeps its creation but stops its frames") {
+    TestWorld w;
+    g_calls.clear();
+    GameObject& o = w.scene().CreateObject("o");
+    Probe& p = o.AddComponent<Probe>("a");
+    w.step();
+    g_calls.clear();
+    p.SetEnabled(false);
+    w.step();
+    CHECK(g_calls == std::vector<std::string>{"a.disable"});
+    g_calls.clear();
+    p.SetEnabled(true);
+    w.step();
+    // First frame ran already: no second one.
+    CHECK(g_calls == std::vector<std::string>{"a.enable", "a.frame", "a.after"});
+}
+
+namespace {
+struct Adder : Component {
+    Ref<GameObject> made;
+    void OnFrame() override {
+        if (!made) {
+            GameObject& o = GetScene().CreateObject("late");
+            o.AddComponent<Probe>("late");
+            made = &o;
+        }
+    }
+};
+struct SelfDestroyer : Component {
+    void OnFrame() override {
+        GetScene().Destroy(GetGameObject());
+        g_calls.push_back("self.frame");
+    }
+    void OnDestroyed() override { g_calls.push_back("self.destroyed"); }
+};
+}  // namespace
+
+TEST_CASE("changes made during a frame are safe and take effect at the defined moments") {
+    TestWorld w;
+    g_calls.clear();
+    w.scene().CreateObject("adder").AddComponent<Adder>();
+    w.step();
+    // Created and enabled at once, first frame in the next frame.
+    CHECK(g_calls == std::vector<std::string>{"late.create", "late.enable"});
+    g_calls.clear();
+    w.step();
+    CHECK(g_calls == std::vector<std::string>{"late.first", "late.frame", "late.after"});
+
+    g_calls.clear();
+    GameObject& s = w.scene().CreateObject("self");
+    s.AddComponent<SelfDestroyer>();
+    Ref<GameObject> ref(&s);
+    w.step();
+    CHECK(std::count(g_calls.begin(), g_calls.end(), "self.frame") == 1);
+    CHECK(g_calls.back() == "self.destroyed");
+    CHECK_FALSE(ref);
+}
+
+TEST_CASE("destruction takes children along and every weak reference reads as none") {
+    TestWorld w;
+    GameObject& parent = w.scene().CreateObject("parent");
+    GameObject& child = w.scene().CreateObject("child", &parent.GetTransform());
+    Probe& p = child.AddComponent<Probe>("c");
+    Ref<GameObject> rp(&parent), rc(&child);
+    Ref<Probe> rprobe(&p);
+    Ref<Component> rbase = rprobe;
+    w.scene().Destroy(parent);
+    CHECK(rc);  // still there until the end of the frame
+    w.step();
+    CHECK_FALSE(rp);
+    CHECK_FALSE(rc);
+    CHECK_FALSE(rprobe);
+    CHECK_FALSE(rbase);
+    CHECK(w.scene().ObjectCount() == 0);
+}
+
+TEST_CASE("templates build a tree whose components are created once it is complete") {
+    TestWorld w;
+    g_calls.clear();
+    Template t{"Crate", [](GameObject& o) {
+                   o.AddComponent<Probe>("root");
+                   CHECK(g_calls.empty());
+                   GameObject& c = o.GetScene().CreateObject("lid", &o.GetTransform());
+                   c.AddComponent<Probe>("lid");
+                   c.GetTransform().SetLocalPosition({0, 1, 0});
+               }};
+    GameObject& a = w.scene().Instantiate(t, Vec3{5, 0, 0}, Quat::Identity());
+    CHECK(a.Name() == "Crate");
+    CHECK(g_calls == std::vector<std::string>{"root.create", "root.enable", "lid.create", "lid.enable"});
+    CHECK(a.GetTransform().GetChild(0)->Position() == Vec3{5, 1, 0});
+    CHECK(a.GetComponentsInChildren<Probe>().size() == 2);
+}
+
+TEST_CASE("single instance is the latest live one and none after it dies") {
+    TestWorld w;
+    CHECK(Solo::Instance() == nullptr);
+    GameObject& o = w.scene().CreateObject("solo");
+    Solo& s = o.AddComponent<Solo>();
+    CHECK(Solo::Instance() == &s);
+    w.scene().Destroy(o);
+    w.step();
+    CHECK(Solo::Instance() == nullptr);
+}
+
+TEST_CASE("transform parenting keeps or resets the world position as asked") {
+    TestWorld w;
+    GameObject& a = w.scene().CreateObject("a");
+    GameObject& b = w.scene().CreateObject("b");
+    a.GetTransform().SetPosition({10, 0, 0});
+    a.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    b.GetTransform().SetPosition({0, 0, 5});
+    b.GetTransform().SetParent(&a.GetTransform(), true);
+    Vec3 p = b.GetTransform().Position();
+    CHECK(p.x == doctest::Approx(0).epsilon(1e-4));
+    CHECK(p.z == doctest::Approx(5).epsilon(1e-4));
+    b.GetTransform().SetParent(nullptr);
+    b.GetTransform().SetLocalPosition({0, 0, 1});
+    b.GetTransform().SetParent(&a.GetTransform(), false);
+    p = b.GetTransform().Position();  // local (0,0,1) under a turned 90 degrees about y
+    CHECK(p.x == doctest::Approx(11).epsilon(1e-4));
+    CHECK(p.z == doctest::Approx(0).epsilon(1e-4));
+    Vec3 f = a.GetTransform().Forward();
+    CHECK(f.x == doctest::Approx(1).epsilon(1e-4));
+}
+
+TEST_CASE("euler angles apply about z, then x, then y") {
+    Quat q = Quat::Euler(90, 90, 0);
+    // Forward turned down by x=90, then about y: still pointing down.
+    Vec3 f = q * Vec3::Forward();
+    CHECK(f.y == doctest::Approx(-1).epsilon(1e-4));
+    Quat r = Quat::Euler(0, 0, 90) ;
+    Vec3 right = Quat::Euler(0, 90, 0) * (r * Vec3::Right());
+    // z first turns right into up; y then leaves up alone.
+    CHECK(right.y == doctest::Approx(1).epsilon(1e-4));
+    Vec3 e = Quat::Euler(10, 20, 30).EulerAngles();
+    CHECK(e.x == doctest::Approx(10).epsilon(1e-3));
+    CHECK(e.y == doctest::Approx(20).epsilon(1e-3));
+    CHECK(e.z == doctest::Approx(30).epsilon(1e-3));
+}
