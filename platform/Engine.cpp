@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/input/Input.h"
 #include "platform/Time.h"
 
 namespace Tavrik::Engine {
@@ -14,6 +15,7 @@ Engine* g_current = nullptr;
 Engine::Engine() {
     g_current = this;
     Time::Reset();
+    Input::Reset();
 }
 
 Engine::~Engine() {
@@ -61,7 +63,8 @@ void Engine::Activate(const std::string& name) {
 void Engine::Step(float dt) {
     dt = std::clamp(dt, 0.0f, kMaxFrameTime);
     Time::BeginFrame(dt);
-    if (inputStage_) inputStage_();
+    if (inputStage_) inputStage_();  // the backend feeds what happened since the last frame
+    Input::BeginFrame();
     if (scene_) scene_->RunFrame();
     if (renderStage_ && scene_) renderStage_(*scene_);
     AdvanceLoads();
