@@ -1,0 +1,159 @@
+#include "game-flow/LevelData.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelManager.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "player/InputHelper.h"
+#include "storage/InventoryManager.h"
+#include "storage/PlayerStatsManager.h"
+#include "storage/SaturatingAdd.h"
+
+namespace Tavrik {
+
+namespace {
+
+std::string FormatFloat(float f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
+    return buf;
+}
+
+}  // namespace
+
+LevelData::LevelData() {
+    wantsAfterFrame_ = false;
+}
+
+void LevelData::OnCreate() {
+    ResetValues(true);
+}
+
+void LevelData::OnEnable() {
+    if (GameMotor* motor = GameMotor::Instance()) {
+        motor->OnPrepareNewGame.Subscribe(this, &LevelData::OnPrepareNewGame);
+        motor->OnStartGame.Subscribe(this, &LevelData::OnStartGame);
+        motor->OnFinishGame.Subscribe(this, &LevelData::OnFinishGame);
+        subscribedMotor_ = motor;
+    }
+}
+
+void LevelData::OnDisable() {
+    if (GameMotor* motor = subscribedMotor_.Get()) {
+        motor->OnPrepareNewGame.Unsubscribe(this, &LevelData::OnPrepareNewGame);
+        motor->OnStartGame.Unsubscribe(this, &LevelData::OnStartGame);
+        motor->OnFinishGame.Unsubscribe(this, &LevelData::OnFinishGame);
+    }
+    subscribedMotor_.Reset();
+}
+
+void LevelData::ResetValues(bool bIncreaseLevel) {
+    nScore = 0;
+    bIsFirstTouchOccured = false;
+    bIsLevelFinished = false;
+    nStageNumber = 1;
+    fRunDuration = 0;
+
+    if (bIncreaseLevel) {
+        if (PlayerStatsManager* stats = PlayerStatsManager::Instance()) {
+            int maxFinished = stats->GetMaxFinishedLevel();
+            if (maxFinished < 0) {
+                // A corrupt save must not produce level numbers below 1.
+                Engine::Log("GameInstanceData: stored Stats_MaxFinishedLevel " +
+                            std::to_string(maxFinished) + " is not a level; starting at 1");
+                maxFinished = 0;
+            }
+            nLevelNumber = SaturatingAdd(maxFinished, 1);
+        }
+    }
+
+    nExtraStartingLevel = 0;
+    nExtraRange = 0;
+    nExtraShield = 0;
+    nJumpUpRampsCountInLevel = 0;
+    nSpeedUpTriggersCountInLevel = 0;
+    nMovingObstaclesCountInLevel = 0;
+
+    if (InventoryManager* inventory = InventoryManager::Instance())
+        nPlayerShieldLevel = inventory->GetShieldLevel();
+}
+
+bool LevelData::IsHighscore() const {
+    PlayerStatsManager* stats = PlayerStatsManager::Instance();
+    return stats && stats->IsHighscore(nScore);
+}
+
+void LevelData::UpdatePlayerStats() {
+    Engine::Log("GameInstanceData: UpdatePlayerStats");
+    PlayerStatsManager* stats = PlayerStatsManager::Instance();
+    if (stats) {
+        stats->SetLastFinishedLevel(nLevelNumber);
+        stats->SetMaxFinishedLevel(nLevelNumber);
+    }
+    nLevelNumber = SaturatingAdd(nLevelNumber, 1);
+    if (stats) stats->UpdateIfHighscore(nScore);
+}
+
+void LevelData::SaveEarningsOfCurrentInstance() {
+    Engine::Log("GameInstanceData: SaveEarningsOfCurrentInstance");
+    if (InventoryManager* inventory = InventoryManager::Instance()) {
+        inventory->IncreaseCoinsCount(nCoins);
+        inventory->IncreaseGemsCount(nGems);
+    }
+}
+
+void LevelData::OnFirstTouchOccured() {
+    bIsFirstTouchOccured = true;
+    if (LevelManager* manager = LevelManager::Instance())
+        if (LevelController* hub = manager->controller.Get()) hub->FirstTouchOccured();
+}
+
+void LevelData::OnPrepareNewGame(bool bIsRematch) {
+    ResetValues(!bIsRematch);
+}
+
+void LevelData::OnFinishGame(bool bWin) {
+    if (bWin) {
+        Engine::Log("UpdatePlayerStats level:" + std::to_string(nLevelNumber));
+        UpdatePlayerStats();
+    }
+    PlayerStatsManager* stats = PlayerStatsManager::Instance();
+    if (!stats) return;
+    stats->IncreasePlayedGamesCount();
+    Engine::Log("Total Play Duration: " + FormatFloat(stats->GetTotalPlayDuration()));
+    stats->IncreaseTotalPlayDuration(fRunDuration);
+}
+
+void LevelData::OnFrame() {
+    // Play time counts while the game is playing: not while paused, finished or
+    // between levels.
+    if (GameMotor* motor = GameMotor::Instance(); motor && motor->IsPlaying())
+        fRunDuration += Engine::Time::DeltaTime();
+    DetectFirstTouch();
+}
+
+void LevelData::DetectFirstTouch() {
+    if (bIsFirstTouchOccured) return;
+    if (!InputHelper::IsMouseOrTouchExists()) return;
+#ifdef __EMSCRIPTEN__
+    // Browser build (phones): the first finger in its began phase. A desktop browser's
+    // mouse reaches us as a finger too.
+    if (Engine::Input::TouchCount() > 0 &&
+        Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Began)
+        OnFirstTouchOccured();
+#else
+    // Desktop window and headless runs: the primary mouse button pressed this frame
+    // (the mouse also feeds the finger that the touch-presence test reads). A script
+    // or test that wants a first touch here presses the mouse button.
+    if ((Engine::Input::GetMouseButton(0) || Engine::Input::GetMouseButtonUp(0)) &&
+        Engine::Input::GetMouseButtonDown(0))
+        OnFirstTouchOccured();
+#endif
+}
+
+}  // namespace Tavrik

@@ -1,0 +1,49 @@
+#pragma once
+// Runs the life of a level and owns the level hub (`controller`) and the run data
+// (`datas`), through which every other component reaches them. Reached as
+// LevelManager::Instance().
+//
+// Creation, in this order: adds the LevelController, then the LevelData to its own
+// object (both subscribe to GameMotor as they are added, so their OnPrepareNewGame
+// handlers run before anything LevelManager subscribes later), then takes the
+// object's LevelSpawner or adds one. GameMotor and the storage managers must exist
+// before LevelManager is added.
+// First frame: GameMotor.SetState(INITIALIZED), then StartGameInstantly(false), so the
+// game is PLAYING at the end of the first frame and waits for the first touch.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/SingleInstance.h"
+
+namespace Tavrik {
+
+class LevelController;
+class LevelData;
+class LevelSpawner;
+class LevelEndLineController;
+class InputHelper;
+
+class LevelManager : public Engine::Component, public Engine::SingleInstance<LevelManager> {
+  public:
+    LevelManager();
+
+    Engine::Ref<LevelController> controller;  // added at creation
+    Engine::Ref<LevelData> datas;             // added at creation
+    Engine::Ref<InputHelper> inputHelper;     // set in the scene
+    Engine::Ref<LevelSpawner> levelSpawner;   // found or added at creation
+    // The finish lines of the current level; filled by the spawner.
+    std::vector<Engine::Ref<LevelEndLineController>> listLevelEndLines;
+
+    LevelSpawner* GetLevelSpawner() const { return levelSpawner.Get(); }
+
+    // The hub and the run data of the current LevelManager, or none.
+    static LevelController* Hub();
+    static LevelData* Data();
+
+  protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+};
+
+}  // namespace Tavrik

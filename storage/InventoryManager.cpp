@@ -1,0 +1,158 @@
+#include "storage/InventoryManager.h"
+
+#include "platform/PreferenceStore.h"
+#include "storage/SaturatingAdd.h"
+#include "storage/StorageEventsManager.h"
+#include "storage/StorageKeys.h"
+
+namespace Tavrik {
+
+using namespace StorageKeys;
+
+InventoryManager::InventoryManager() {
+    wantsFrame_ = false;
+    wantsAfterFrame_ = false;
+}
+
+void InventoryManager::RefreshMirrors() {
+    nGemsCount = GetGemsCount();
+    nCoinsCount = GetCoinsCount();
+}
+
+// --- money ---
+
+float InventoryManager::GetMoneyAmount() const {
+    return Engine::Preferences().GetFloat(kMoneyAmount, kDefaultMoneyAmount);
+}
+
+void InventoryManager::SetMoneyAmount(float f) {
+    Engine::Preferences().SetFloat(kMoneyAmount, f);
+    RefreshMirrors();
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageMoneyAmountChanged(f);
+}
+
+void InventoryManager::IncreaseMoneyAmount(float f) {
+    SetMoneyAmount(GetMoneyAmount() + f);
+    RefreshMirrors();
+}
+
+void InventoryManager::DecreaseMoneyAmount(float f) {
+    Engine::Preferences().SetFloat(kMoneyAmount, GetMoneyAmount() - f);
+    RefreshMirrors();
+}
+
+bool InventoryManager::HasEnoughMoney(float f) const {
+    return f <= GetMoneyAmount();
+}
+
+float InventoryManager::CalculateRequiredMoneyAmount(float f) const {
+    float amount = GetMoneyAmount();
+    return amount - f > 0 ? 0.0f : f - amount;
+}
+
+// --- coins ---
+
+int InventoryManager::GetCoinsCount() const {
+    return Engine::Preferences().GetInt(kCoinsCount, kDefaultCount);
+}
+
+void InventoryManager::StoreCoins(int n) {
+    Engine::Preferences().SetInt(kCoinsCount, n);
+    RefreshMirrors();
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageCoinsCountChanged();
+}
+
+void InventoryManager::SetCoinsCount(int nCount) {
+    StoreCoins(nCount);
+}
+void InventoryManager::IncreaseCoinsCount(int nCount) {
+    StoreCoins(SaturatingAdd(nCount, GetCoinsCount()));
+}
+void InventoryManager::DecreaseCoinsCount(int nCount) {
+    StoreCoins(SaturatingSub(GetCoinsCount(), nCount));
+}
+bool InventoryManager::HasEnoughCoins(int nCount) const {
+    return GetCoinsCount() >= nCount;
+}
+
+int InventoryManager::CalculateRequiredCoinsCount(int nCount) const {
+    int current = GetCoinsCount();
+    return SaturatingSub(current, nCount) > 0 ? 0 : SaturatingSub(nCount, current);
+}
+
+// --- gems ---
+
+int InventoryManager::GetGemsCount() const {
+    return Engine::Preferences().GetInt(kGemsCount, kDefaultCount);
+}
+
+void InventoryManager::StoreGems(int n) {
+    Engine::Preferences().SetInt(kGemsCount, n);
+    RefreshMirrors();
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageGemsCountChanged();
+}
+
+void InventoryManager::SetGemsCount(int nCount) {
+    StoreGems(nCount);
+}
+void InventoryManager::IncreaseGemsCount(int nCount) {
+    StoreGems(SaturatingAdd(nCount, GetGemsCount()));
+}
+void InventoryManager::DecreaseGemsCount(int nCount) {
+    StoreGems(SaturatingSub(GetGemsCount(), nCount));
+}
+bool InventoryManager::HasEnoughGems(int nCount) const {
+    return GetGemsCount() >= nCount;
+}
+
+int InventoryManager::CalculateRequiredGemsCount(int nCount) const {
+    int current = GetGemsCount();
+    return SaturatingSub(current, nCount) > 0 ? 0 : SaturatingSub(nCount, current);
+}
+
+// --- upgrade levels ---
+
+int InventoryManager::GetStartingLevel() const {
+    return Engine::Preferences().GetInt(kStartingLevel, kDefaultUpgradeLevel);
+}
+
+void InventoryManager::SetStartingLevel(int nCount) {
+    Engine::Preferences().SetInt(kStartingLevel, nCount);
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageStartingLevelChanged(nCount);
+}
+
+int InventoryManager::GetShieldLevel() const {
+    return Engine::Preferences().GetInt(kShieldLevel, kDefaultUpgradeLevel);
+}
+
+void InventoryManager::SetShieldLevel(int nCount) {
+    Engine::Preferences().SetInt(kShieldLevel, nCount);
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageShieldLevelChanged(nCount);
+}
+
+int InventoryManager::GetIncomeLevel() const {
+    return Engine::Preferences().GetInt(kIncomeLevel, kDefaultUpgradeLevel);
+}
+
+void InventoryManager::SetIncomeLevel(int nCount) {
+    Engine::Preferences().SetInt(kIncomeLevel, nCount);
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageIncomeLevelChanged(nCount);
+}
+
+int InventoryManager::GetPlayerLevel() const {
+    return Engine::Preferences().GetInt(kPlayerLevel, kDefaultUpgradeLevel);
+}
+
+void InventoryManager::SetPlayerLevel(int nCount) {
+    Engine::Preferences().SetInt(kPlayerLevel, nCount);
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StoragePlayerLevelChanged(nCount);
+}
+
+}  // namespace Tavrik

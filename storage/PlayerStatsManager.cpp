@@ -1,0 +1,95 @@
+#include "storage/PlayerStatsManager.h"
+
+#include "platform/PreferenceStore.h"
+#include "storage/SaturatingAdd.h"
+#include "storage/StorageEventsManager.h"
+#include "storage/StorageKeys.h"
+
+namespace Tavrik {
+
+using namespace StorageKeys;
+
+PlayerStatsManager::PlayerStatsManager() {
+    wantsFrame_ = false;
+    wantsAfterFrame_ = false;
+}
+
+void PlayerStatsManager::RefreshMirrors() {
+    nHighscore = GetHighscore();
+    nMaxFinishedLevel = GetMaxFinishedLevel();
+    nLastFinishedLevel = GetLastFinishedLevel();
+}
+
+int PlayerStatsManager::GetHighscore() const {
+    return Engine::Preferences().GetInt(kHighscore, kDefaultCount);
+}
+
+void PlayerStatsManager::UpdateIfHighscore(int nValue) {
+    if (!(GetHighscore() < nValue)) return;
+    Engine::Preferences().SetInt(kHighscore, nValue);
+    RefreshMirrors();
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageHighscoreChanged();
+}
+
+bool PlayerStatsManager::IsHighscore(int nValue) const {
+    return nValue >= GetHighscore();
+}
+
+int PlayerStatsManager::GetMaxFinishedLevel() const {
+    return Engine::Preferences().GetInt(kMaxFinishedLevel, kDefaultCount);
+}
+
+void PlayerStatsManager::SetMaxFinishedLevel(int nVal) {
+    Engine::Preferences().SetInt(kMaxFinishedLevel, nVal);
+}
+
+int PlayerStatsManager::GetLastFinishedLevel() const {
+    return Engine::Preferences().GetInt(kLastFinishedLevel, kDefaultCount);
+}
+
+void PlayerStatsManager::SetLastFinishedLevel(int nVal) {
+    Engine::Preferences().SetInt(kLastFinishedLevel, nVal);
+}
+
+int PlayerStatsManager::GetTutorialPlayed() const {
+    return Engine::Preferences().GetInt(kTutorialPlayed, kDefaultCount);
+}
+
+void PlayerStatsManager::SetTutorialPlayed(int nPlayed) {
+    Engine::Preferences().SetInt(kTutorialPlayed, nPlayed);
+}
+
+int PlayerStatsManager::GetPlayedGamesCount() const {
+    return Engine::Preferences().GetInt(kPlayedGamesCount, kDefaultCount);
+}
+
+void PlayerStatsManager::IncreasePlayedGamesCount() {
+    Engine::Preferences().SetInt(kPlayedGamesCount, SaturatingAdd(GetPlayedGamesCount(), 1));
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StoragePlayedGamesCountChanged();
+}
+
+float PlayerStatsManager::GetTotalPlayDuration() const {
+    return Engine::Preferences().GetFloat(kTotalPlayDuration, kDefaultTotalPlayDuration);
+}
+
+void PlayerStatsManager::IncreaseTotalPlayDuration(float fValue) {
+    Engine::Preferences().SetFloat(kTotalPlayDuration, GetTotalPlayDuration() + fValue);
+}
+
+int PlayerStatsManager::GetMaxUnlockedMilestone() const {
+    return Engine::Preferences().GetInt(kMaxUnlockedMilestone, kDefaultMaxUnlockedMilestone);
+}
+
+void PlayerStatsManager::SetMaxUnlockedMilestone(int nVal) {
+    Engine::Preferences().SetInt(kMaxUnlockedMilestone, nVal);
+    if (StorageEventsManager* events = StorageEventsManager::Instance())
+        events->StorageMaxUnlockedMilestoneChanged();
+}
+
+void PlayerStatsManager::IncreaseMaxUnlockedMilestone() {
+    SetMaxUnlockedMilestone(SaturatingAdd(GetMaxUnlockedMilestone(), 1));
+}
+
+}  // namespace Tavrik
