@@ -239,7 +239,11 @@ void Scene::RunFrame() {
 
     sequences_.Tick();
 
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Step();
+    // A system made during this stage (a tween started by a contact, say) is
+    // inserted in stage order and would shift the ones after it: step a copy.
+    stepping_.clear();
+    for (auto& s : systems_) stepping_.push_back(s.system.get());
+    for (SceneSystem* s : stepping_) s->Step();
 
     n = live_.size();
     for (size_t i = 0; i < n; ++i) {

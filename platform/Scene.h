@@ -123,6 +123,7 @@ private:
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<SystemSlot> systems_;
+    std::vector<SceneSystem*> stepping_;  // systems_ as the stage began
     SequenceRunner sequences_;
     int holdLifecycle_ = 0;                  // > 0 while templates are being built
     std::vector<Ref<GameObject>> heldRoots_;  // built while held, refreshed after
