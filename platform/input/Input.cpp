@@ -16,9 +16,9 @@ struct RawTouch {
 };
 
 struct State {
-    std::map<int, RawTouch> raw;           // by finger id, as fed
-    std::map<int, Vec2> lastPositions;     // positions reported last frame
-    std::vector<Touch> touches;            // this frame
+    std::map<int, RawTouch> raw;        // by finger id, as fed
+    std::map<int, Vec2> lastPositions;  // positions reported last frame
+    std::vector<Touch> touches;         // this frame
     std::array<bool, 3> mouseHeld{}, mouseRaw{}, mouseDown{}, mouseUp{}, mousePressedRaw{};
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyRaw{}, keyDown{}, keyUp{},
         keyPressedRaw{};
@@ -36,20 +36,46 @@ State& S() {
 
 }  // namespace
 
-int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
-const Touch& Input::GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
-const std::vector<Touch>& Input::Touches() { return S().touches; }
+int Input::TouchCount() {
+    return static_cast<int>(S().touches.size());
+}
+const Touch& Input::GetTouch(int index) {
+    return S().touches.at(static_cast<size_t>(index));
+}
+const std::vector<Touch>& Input::Touches() {
+    return S().touches;
+}
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[static_cast<size_t>(b)]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[static_cast<size_t>(b)]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[static_cast<size_t>(b)]; }
-Vec2 Input::MousePosition() { return S().mouse; }
-bool Input::GetKey(Key k) { return S().keyHeld[static_cast<size_t>(k)]; }
-bool Input::GetKeyDown(Key k) { return S().keyDown[static_cast<size_t>(k)]; }
-bool Input::GetKeyUp(Key k) { return S().keyUp[static_cast<size_t>(k)]; }
-bool Input::MousePresent() { return S().mousePresent; }
-Vec2 Input::ScreenSize() { return S().screen; }
-float Input::ScreenDpiScale() { return S().dpi; }
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < 3 && S().mouseHeld[static_cast<size_t>(b)];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < 3 && S().mouseDown[static_cast<size_t>(b)];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < 3 && S().mouseUp[static_cast<size_t>(b)];
+}
+Vec2 Input::MousePosition() {
+    return S().mouse;
+}
+bool Input::GetKey(Key k) {
+    return S().keyHeld[static_cast<size_t>(k)];
+}
+bool Input::GetKeyDown(Key k) {
+    return S().keyDown[static_cast<size_t>(k)];
+}
+bool Input::GetKeyUp(Key k) {
+    return S().keyUp[static_cast<size_t>(k)];
+}
+bool Input::MousePresent() {
+    return S().mousePresent;
+}
+Vec2 Input::ScreenSize() {
+    return S().screen;
+}
+float Input::ScreenDpiScale() {
+    return S().dpi;
+}
 
 void Input::FeedTouch(int fingerId, Vec2 position, bool down) {
     RawTouch& t = S().raw[fingerId];
@@ -94,7 +120,12 @@ void Input::FeedKey(Key k, bool down) {
     s.keyRaw[i] = down;
 }
 
-void Input::SetMouseActsAsTouch(bool on) { S().mouseActsAsTouch = on; }
+void Input::SetMouseActsAsTouch(bool on) {
+    S().mouseActsAsTouch = on;
+}
+bool Input::MouseActsAsTouch() {
+    return S().mouseActsAsTouch;
+}
 
 void Input::SetScreen(Vec2 sizePixels, float dpiScale) {
     S().screen = sizePixels;
@@ -126,7 +157,8 @@ void Input::BeginFrame() {
     std::vector<Touch> prev = s.touches;
     auto wasDown = [&prev](int id) {
         for (const Touch& t : prev)
-            if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled)
+            if (t.fingerId == id && t.phase != TouchPhase::Ended &&
+                t.phase != TouchPhase::Cancelled)
                 return true;
         return false;
     };
@@ -151,7 +183,7 @@ void Input::BeginFrame() {
         } else if (had) {
             t.deltaPosition = r.position - last;
             t.phase = (t.deltaPosition.x != 0 || t.deltaPosition.y != 0) ? TouchPhase::Moved
-                                                                          : TouchPhase::Stationary;
+                                                                         : TouchPhase::Stationary;
         } else {
             // Lifted before it was ever reported, and not a fresh press: gone.
             s.lastPositions.erase(id);
@@ -182,9 +214,8 @@ Key Input::KeyFromName(const std::string& name) {
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
         return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'A'));
     static const std::map<std::string, Key> kNames = {
-        {"Space", Key::Space}, {"Escape", Key::Escape}, {"Enter", Key::Enter},
-        {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up},
-        {"Down", Key::Down},   {"F11", Key::F11}};
+        {"Space", Key::Space}, {"Escape", Key::Escape}, {"Enter", Key::Enter}, {"Left", Key::Left},
+        {"Right", Key::Right}, {"Up", Key::Up},         {"Down", Key::Down},   {"F11", Key::F11}};
     auto it = kNames.find(name);
     return it == kNames.end() ? Key::Unknown : it->second;
 }

@@ -25,13 +25,45 @@ struct Touch {
 
 enum class Key {
     Unknown = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Space, Escape, Enter, Left, Right, Up, Down, F11,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Space,
+    Escape,
+    Enter,
+    Left,
+    Right,
+    Up,
+    Down,
+    F11,
     Count
 };
 
 class Input {
-public:
+  public:
     static constexpr int kMouseTouchId = 1000;
 
     // --- read by the game ---
@@ -57,6 +89,7 @@ public:
     static void FeedMousePosition(Vec2 position);
     static void FeedKey(Key k, bool down);
     static void SetMouseActsAsTouch(bool on);  // desktop default on
+    static bool MouseActsAsTouch();
     static void SetScreen(Vec2 sizePixels, float dpiScale);
 
     // --- engine ---

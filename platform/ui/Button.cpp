@@ -1,0 +1,40 @@
+#include "platform/ui/Button.h"
+
+#include "platform/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+
+namespace Tavrik::Engine {
+
+void Button::OnCreate() {
+    if (!targetGraphic) targetGraphic = GetGameObject().GetComponent<Image>();
+}
+
+void Button::SetInteractable(bool on) {
+    interactable_ = on;
+    if (!on) pressed_ = false;
+}
+
+bool Button::IsEffectivelyInteractable() const {
+    if (!interactable_ || !IsActiveAndEnabled()) return false;
+    for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
+        const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        if (g && g->IsActiveAndEnabled() && !g->interactable) return false;
+    }
+    return true;
+}
+
+Color Button::CurrentTint() const {
+    if (!IsEffectivelyInteractable()) return colors.disabled;
+    return pressed_ ? colors.pressed : colors.normal;
+}
+
+Image* Button::GetImage() const {
+    return dynamic_cast<Image*>(targetGraphic.Get());
+}
+
+void Button::Click() {
+    if (IsEffectivelyInteractable()) onClick.Raise();
+}
+
+}  // namespace Tavrik::Engine

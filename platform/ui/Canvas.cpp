@@ -1,0 +1,65 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/input/Input.h"
+
+namespace Tavrik::Engine {
+
+namespace {
+std::vector<Canvas*>& LiveCanvases() {
+    static std::vector<Canvas*> v;
+    return v;
+}
+unsigned long long g_serial = 0;
+}  // namespace
+
+Vec2 Canvas::ScreenSize() const {
+    return Input::ScreenSize();
+}
+
+float Canvas::ScaleFactor() const {
+    if (!scaleWithScreen) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
+    Vec2 screen = ScreenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+        return 1.0f;
+    // Blend in log space so that halving one side and doubling the other cancels out.
+    float lw = std::log2(screen.x / referenceResolution.x);
+    float lh = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(Lerp(lw, lh, Clamp01(matchWidthOrHeight)));
+}
+
+Vec2 Canvas::CanvasSize() const {
+    return ScreenSize() / ScaleFactor();
+}
+
+bool Canvas::IsRoot() const {
+    for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+        if (t->GetGameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::OnEnable() {
+    enableSerial_ = ++g_serial;
+    LiveCanvases().push_back(this);
+}
+
+void Canvas::OnDisable() {
+    auto& v = LiveCanvases();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : LiveCanvases())
+        if (&c->GetScene() == &scene && c->IsRoot()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->enableSerial_ < b->enableSerial_;
+    });
+    return out;
+}
+
+}  // namespace Tavrik::Engine

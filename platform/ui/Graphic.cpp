@@ -1,0 +1,56 @@
+#include "platform/ui/Graphic.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+
+namespace Tavrik::Engine {
+
+RectTransform* Graphic::GetRectTransform() const {
+    return GetGameObject().GetComponent<RectTransform>();
+}
+
+Rect Graphic::ScreenRect() const {
+    UiSpace s = UiSpaceOf(GetTransform());
+    return s.valid ? s.ToScreen(s.rect) : Rect{};
+}
+
+bool Graphic::IsWorldSpace() const {
+    return GetGameObject().GetComponentInParent<Canvas>() == nullptr;
+}
+
+// --- TextLabel ----------------------------------------------------------------
+
+namespace {
+std::vector<TextLabel*>& Labels() {
+    static std::vector<TextLabel*> v;
+    return v;
+}
+}  // namespace
+
+Vec2 TextLabel::AlignmentFactors(TextAlignment a) {
+    int i = static_cast<int>(a);
+    return {static_cast<float>(i % 3 - 1), static_cast<float>(1 - i / 3)};
+}
+
+void TextLabel::OnEnable() {
+    Labels().push_back(this);
+}
+
+void TextLabel::OnDisable() {
+    auto& v = Labels();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+std::vector<TextLabel*> TextLabel::WorldLabels(const Scene& scene) {
+    std::vector<TextLabel*> out;
+    for (TextLabel* l : Labels())
+        if (&l->GetScene() == &scene && l->IsWorldSpace()) out.push_back(l);
+    return out;
+}
+
+}  // namespace Tavrik::Engine
