@@ -1,12 +1,112 @@
+// runner: the game. Parses the command line, sets up the data folder, the log and
+// the preference store, builds the scenes and runs frames until told to stop.
+#include <signal.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "app/Backends.h"
+#include "app/RunnerOptions.h"
+#include "platform/DataFolder.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "scenes/GameScenes.h"
 
-int main() {
-    Tavrik::Engine::Engine engine;
-    engine.RegisterScene("Game", [](Tavrik::Engine::Scene&) {});
-    engine.LoadScene("Game");
-    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60.0f);
-    std::puts("ok");
-    return 0;
+namespace {
+
+using namespace Tavrik;
+
+volatile sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int sig) {
+    g_stopSignal = sig;
+}
+
+// Ctrl-C or a polite kill ends the run between two frames, so the store closes
+// cleanly. A second one, if the first is not honoured, ends the process at once.
+void InstallStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Keeps the previous run's log beside the new one instead of growing one file forever.
+std::string StartLogFile(const std::string& dataDir) {
+    std::string path = dataDir + "/runner.log";
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        std::filesystem::rename(path, dataDir + "/runner.previous.log", ec);
+    return path;
+}
+
+int Run(const App::RunnerOptions& options) {
+    Engine::TerminalLogSink terminal;
+    Engine::AddLogSink(&terminal);
+
+    std::string dataDir =
+        options.dataDir.empty() ? Engine::DataFolder::DefaultUserDataDir() : options.dataDir;
+    bool haveDir = Engine::MakeDirectories(dataDir);
+    if (!haveDir)
+        Engine::LogWarning("runner: cannot make the data folder " + dataDir +
+                           "; nothing is kept after this run");
+    Engine::DataFolder::SetUserDataDir(dataDir);
+
+    Engine::FileLogSink file(haveDir ? StartLogFile(dataDir) : std::string());
+    if (file.IsOpen())
+        Engine::AddLogSink(&file);
+    else if (haveDir)
+        Engine::LogWarning("runner: cannot write " + dataDir + "/runner.log");
+
+    App::InstallPreferenceStore(dataDir);
+    InstallStopHandlers();
+
+    int status = 0;
+    {
+        Engine::Engine engine;
+        RegisterGameScenes(engine);
+        std::unique_ptr<App::RunBackends> backends = App::ChooseBackends(engine, options);
+        if (engine.LoadScene(kBootSceneName)) {
+            Engine::Log(std::string("runner: ") + backends->Name() + ", data in " + dataDir);
+            uint64_t frames = backends->Run(engine, options.frames, [&engine] {
+                if (g_stopSignal) engine.Quit();
+                return g_stopSignal != 0;
+            });
+            if (g_stopSignal)
+                Engine::Log(std::string("runner: stopping on ") +
+                            (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+            Engine::Log("runner: stopped after " + std::to_string(frames) + " frames");
+        } else {
+            status = 1;
+        }
+        // The scene goes first: its components may still write preferences.
+    }
+    Engine::SetPreferences(nullptr);  // closes the store file
+    Engine::RemoveLogSink(&file);
+    Engine::RemoveLogSink(&terminal);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    App::RunnerOptions options;
+    std::string error;
+    switch (App::ParseRunnerOptions(argc, argv, options, error)) {
+        case App::ParseOutcome::Help:
+            std::fputs(App::RunnerUsage("runner").c_str(), stdout);
+            return 0;
+        case App::ParseOutcome::Error:
+            std::fprintf(stderr, "runner: %s\n\n%s", error.c_str(),
+                         App::RunnerUsage("runner").c_str());
+            return 2;
+        case App::ParseOutcome::Run:
+            break;
+    }
+    return Run(options);
 }

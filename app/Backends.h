@@ -1,0 +1,35 @@
+#pragma once
+// The one place that decides which backends a run of `runner` uses (window or
+// headless; later renderer, sound and input of each) and how its frames are paced.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/RunnerOptions.h"
+
+namespace Tavrik::Engine {
+class Engine;
+}
+
+namespace Tavrik::App {
+
+class RunBackends {
+  public:
+    virtual ~RunBackends() = default;
+    virtual const char* Name() const = 0;
+    // Runs frames until the engine's Quit is requested, `maxFrames` frames have run
+    // (negative: no limit) or `stop` returns true. Returns the frames run.
+    virtual uint64_t Run(Engine::Engine& engine, int64_t maxFrames,
+                         const std::function<bool()>& stop) = 0;
+};
+
+// Opens the preference store kept in `dataDir` and makes it the one the game uses:
+// the SQLite file natively, memory in the browser until its own store exists.
+void InstallPreferenceStore(const std::string& dataDir);
+
+// Installs the chosen backends' stages on `engine`. Never fails: when the asked-for
+// backend is missing, a headless run is chosen and the reason logged.
+std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& engine, const RunnerOptions& options);
+
+}  // namespace Tavrik::App

@@ -1,0 +1,123 @@
+#include "app/RunnerOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace Tavrik::App {
+
+namespace {
+
+bool ParseCount(const std::string& text, int64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    // The engine clamps longer frames; refusing them says so instead of hiding it.
+    if (v <= 0 || v > Engine::Engine::kMaxFrameTime) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+struct Flag {
+    const char* name;
+    const char* value;  // name of its value in the usage text; null: takes none
+    const char* help;
+    // Applies the value; false if it is not acceptable.
+    std::function<bool(const std::string&, RunnerOptions&)> apply;
+};
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        {"--headless", nullptr, "run without a window or sound, stepping a fixed frame time",
+         [](const std::string&, RunnerOptions& o) {
+             o.headless = true;
+             return true;
+         }},
+        {"--frames", "N", "stop after N frames (default: run until the game quits)",
+         [](const std::string& v, RunnerOptions& o) { return ParseCount(v, o.frames); }},
+        {"--data-dir", "DIR",
+         "keep the preference store and runner.log in DIR (default:\n"
+         "                   $XDG_DATA_HOME/tavrik-runner, else ~/.local/share/tavrik-runner)",
+         [](const std::string& v, RunnerOptions& o) {
+             o.dataDir = v;
+             return !v.empty();
+         }},
+        {"--fixed-dt", "S", "seconds per headless frame, above 0 and at most 0.1 (default 1/60)",
+         [](const std::string& v, RunnerOptions& o) { return ParseSeconds(v, o.fixedStep); }},
+    };
+    return flags;
+}
+
+}  // namespace
+
+ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out,
+                                std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return ParseOutcome::Help;
+        // Both "--frames 10" and "--frames=10".
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        const Flag* flag = nullptr;
+        for (const Flag& f : Flags())
+            if (name == f.name) flag = &f;
+        if (!flag) {
+            error = "unknown option '" + arg + "'";
+            return ParseOutcome::Error;
+        }
+        if (!flag->value && inlineValue) {
+            error = name + " takes no value";
+            return ParseOutcome::Error;
+        }
+        if (flag->value && !inlineValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value " + flag->value;
+                return ParseOutcome::Error;
+            }
+            value = argv[++i];
+        }
+        if (!flag->apply(value, out)) {
+            error = "bad value '" + value + "' for " + name;
+            return ParseOutcome::Error;
+        }
+    }
+    return ParseOutcome::Run;
+}
+
+std::string RunnerUsage(const std::string& program) {
+    constexpr size_t kColumn = 19;
+    std::string s = "usage: " + program + " [options]\n\noptions:\n";
+    for (const Flag& f : Flags()) {
+        std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+        if (left.size() < kColumn)
+            left.resize(kColumn, ' ');
+        else
+            left += "\n" + std::string(kColumn, ' ');
+        s += left + f.help + "\n";
+    }
+    s += "  --help           print this text and exit\n";
+    return s;
+}
+
+}  // namespace Tavrik::App

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of `runner`: what was asked for, and the usage text.
+#include <cstdint>
+#include <string>
+
+namespace Tavrik::App {
+
+struct RunnerOptions {
+    bool headless = false;           // no window, no sound, fixed frame step
+    int64_t frames = -1;             // stop after this many frames; negative: no limit
+    std::string dataDir;             // store and logs; empty: the user's data folder
+    float fixedStep = 1.0f / 60.0f;  // seconds per frame of a headless run
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Reads argv. On Error, `error` says which option and why.
+ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions& out,
+                                std::string& error);
+
+std::string RunnerUsage(const std::string& program);
+
+}  // namespace Tavrik::App

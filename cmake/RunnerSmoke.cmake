@@ -1,0 +1,56 @@
+# Runs the built `runner` the way a player and CI do and checks what it leaves.
+#   cmake -DRUNNER=<path> -DWORK=<scratch dir> -P RunnerSmoke.cmake
+function(expect_run code)
+    execute_process(COMMAND ${RUNNER} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+        ERROR_VARIABLE err TIMEOUT 60)
+    if(NOT rc STREQUAL "${code}")
+        message(FATAL_ERROR "runner ${ARGN}: exit ${rc}, wanted ${code}\n${out}${err}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+    set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_match text regex what)
+    if(NOT text MATCHES "${regex}")
+        message(FATAL_ERROR "${what}: '${regex}' not found in:\n${text}")
+    endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+
+expect_run(0 --help)
+expect_match("${out}" "usage: runner.*--headless.*--frames N.*--data-dir DIR.*--fixed-dt S.*--help"
+    "--help")
+
+foreach(bad "--bogus" "--frames;x" "--frames" "--frames;-1" "--fixed-dt;0" "--fixed-dt;nan"
+        "--fixed-dt;5" "--headless=yes")
+    expect_run(2 ${bad})
+    expect_match("${err}" "usage: runner" "${bad}")
+endforeach()
+
+# A headless run makes its data folder, its log and its store, and stops when told.
+expect_run(0 --headless --frames 30 --fixed-dt 0.02 --data-dir ${WORK}/data)
+expect_match("${out}" "stopped after 30 frames" "--frames 30")
+foreach(f runner.log prefs.sqlite)
+    if(NOT EXISTS ${WORK}/data/${f})
+        message(FATAL_ERROR "a headless run left no ${f} in its data folder")
+    endif()
+endforeach()
+file(READ ${WORK}/data/runner.log log)
+expect_match("${log}" "stopped after 30 frames" "runner.log")
+
+# A store file that is not a database: the run goes on and the file is kept aside.
+file(WRITE ${WORK}/data/prefs.sqlite "this is not a database, and it must not be lost")
+expect_run(0 --headless --frames 1 --data-dir ${WORK}/data)
+expect_match("${out}" "moved it to" "bad store")
+file(GLOB moved ${WORK}/data/prefs.sqlite.bad-*)
+list(LENGTH moved n)
+if(NOT n EQUAL 1)
+    message(FATAL_ERROR "expected one moved-aside store file, found: ${moved}")
+endif()
+file(READ ${moved} kept)
+expect_match("${kept}" "^this is not a database, and it must not be lost$" "moved file")
+file(READ ${WORK}/data/runner.previous.log previous)
+expect_match("${previous}" "stopped after 30 frames" "runner.previous.log")
+
+file(REMOVE_RECURSE ${WORK})
