@@ -1,6 +1,8 @@
 #include "player/InputHelper.h"
 
+#include "platform/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
 
 namespace Tavrik {
 
@@ -13,7 +15,13 @@ bool InputHelper::IsMouseOrTouchExists() {
     if (Engine::Input::TouchCount() == 0) return false;
     // Only the first finger is tested: a second finger on the play field does not
     // make a finger resting on a button count.
-    // TODO(ui): hit test at Engine::Input::GetTouch(0).position once the UI layer lands.
+    Engine::Vec2 pos = Engine::Input::GetTouch(0).position;
+    if (Engine::EventSystem* events = Engine::EventSystem::Current())
+        return events->RaycastAll(pos).empty();
+    // No event system in the scene: its UI still covers the play field where it is.
+    if (Engine::Engine* engine = Engine::Engine::Current())
+        if (Engine::Scene* scene = engine->ActiveScene())
+            return Engine::UiRaycastAll(*scene, pos).empty();
     return true;
 }
 

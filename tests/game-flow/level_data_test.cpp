@@ -5,6 +5,12 @@
 
 #include "FlowWorld.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;
@@ -290,4 +296,32 @@ TEST_CASE("a mouse button without a finger is no touch") {
     t.f.step();
     CHECK(t.touches() == 0);
     Input::SetMouseActsAsTouch(true);
+}
+
+TEST_CASE("a press that starts over a button is no first touch") {
+    TouchWorld t;
+    Engine::Scene& scene = t.f.world.scene();
+    Input::SetScreen({1080, 1920}, 1);
+    scene.CreateObject("events").AddComponent<Engine::EventSystem>();
+    Engine::GameObject& canvas = scene.CreateObject("canvas");
+    canvas.AddComponent<Engine::Canvas>();
+    Engine::GameObject& b = Engine::CreateUiObject(scene, "upgrade", &canvas.GetTransform());
+    b.GetComponent<Engine::RectTransform>()->sizeDelta = {200, 100};
+    b.AddComponent<Engine::Image>("button_face");
+    b.AddComponent<Engine::Button>();
+    t.f.step();
+
+    Input::FeedMousePosition({540, 960});
+    Input::FeedMouseButton(0, true);
+    t.f.step();
+    Input::FeedMouseButton(0, false);
+    t.f.step(2);
+    CHECK(t.touches() == 0);
+    CHECK_FALSE(t.f.datas().bIsFirstTouchOccured);
+
+    // The same finger on the play field is the first touch.
+    Input::FeedMousePosition({540, 300});
+    Input::FeedMouseButton(0, true);
+    t.f.step();
+    CHECK(t.touches() == 1);
 }

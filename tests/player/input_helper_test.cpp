@@ -1,39 +1,92 @@
 #include <doctest/doctest.h>
 
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "player/InputHelper.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;
 using Engine::Input;
+using Engine::Vec2;
+
+namespace {
+
+constexpr Vec2 kOnButton{540, 960};  // a 200 x 100 button in the middle of the screen
+constexpr Vec2 kOnField{540, 300};
+
+struct UiWorld {
+    Testing::TestWorld w;
+    Engine::GameObject* canvas;
+    explicit UiWorld(bool withEventSystem = true) {
+        Input::Reset();
+        Input::SetScreen({1080, 1920}, 1);
+        if (withEventSystem) w.scene().CreateObject("events").AddComponent<Engine::EventSystem>();
+        canvas = &w.scene().CreateObject("canvas");
+        canvas->AddComponent<Engine::Canvas>();
+        Engine::GameObject& b =
+            Engine::CreateUiObject(w.scene(), "button", &canvas->GetTransform());
+        b.GetComponent<Engine::RectTransform>()->sizeDelta = {200, 100};
+        b.AddComponent<Engine::Image>("button_face");
+        b.AddComponent<Engine::Button>();
+    }
+    ~UiWorld() { Input::Reset(); }
+};
+
+}  // namespace
 
 TEST_CASE("touch presence needs a finger on the screen") {
-    Input::Reset();
-    Testing::TestWorld w;
-    w.step();
+    UiWorld u;
+    u.w.step();
     CHECK_FALSE(InputHelper::IsMouseOrTouchExists());
 
-    Input::FeedTouch(1, {120, 400}, true);
-    w.step();
+    Input::FeedTouch(1, kOnField, true);
+    u.w.step();
     CHECK(InputHelper::IsMouseOrTouchExists());
-    w.step();  // resting
+    u.w.step();  // resting
     CHECK(InputHelper::IsMouseOrTouchExists());
 
-    Input::FeedTouch(1, {120, 400}, false);
-    w.step();  // the lift is still reported this frame
-    w.step();
+    Input::FeedTouch(1, kOnField, false);
+    u.w.step();  // the lift is still reported this frame
+    u.w.step();
     CHECK_FALSE(InputHelper::IsMouseOrTouchExists());
-    Input::Reset();
+}
+
+TEST_CASE("a finger on a button is not on the play field, whatever a second finger does") {
+    for (bool withEventSystem : {true, false}) {
+        INFO("event system: ", withEventSystem);
+        UiWorld u(withEventSystem);
+        Input::FeedTouch(1, kOnButton, true);
+        u.w.step();
+        CHECK_FALSE(InputHelper::IsMouseOrTouchExists());
+        Input::FeedTouch(2, kOnField, true);
+        u.w.step();
+        CHECK_FALSE(InputHelper::IsMouseOrTouchExists());
+        // The button's object switched off: the same finger is on the field now.
+        u.canvas->SetActive(false);
+        CHECK(InputHelper::IsMouseOrTouchExists());
+    }
+}
+
+TEST_CASE("the first finger decides: on the field it counts even if a later one is on a button") {
+    UiWorld u;
+    Input::FeedTouch(1, kOnField, true);
+    Input::FeedTouch(2, kOnButton, true);
+    u.w.step();
+    CHECK(InputHelper::IsMouseOrTouchExists());
 }
 
 TEST_CASE("the mouse counts only as the finger it feeds") {
-    Input::Reset();
-    Testing::TestWorld w;
-    Input::FeedMousePosition({50, 60});
-    w.step();
+    UiWorld u;
+    Input::FeedMousePosition(kOnField);
+    u.w.step();
     CHECK_FALSE(InputHelper::IsMouseOrTouchExists());  // a pointer without a press
     Input::FeedMouseButton(0, true);
-    w.step();
+    u.w.step();
     CHECK(InputHelper::IsMouseOrTouchExists());
-    Input::Reset();
 }
