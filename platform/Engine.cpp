@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Log.h"
-#include "platform/input/Input.h"
 #include "platform/Time.h"
+#include "platform/input/Input.h"
 
 namespace Tavrik::Engine {
 
@@ -23,13 +23,17 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool Engine::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+bool Engine::HasScene(const std::string& name) const {
+    return builders_.count(name) != 0;
+}
 
 bool Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -65,9 +69,23 @@ void Engine::Step(float dt) {
     Time::BeginFrame(dt);
     if (inputStage_) inputStage_();  // the backend feeds what happened since the last frame
     Input::BeginFrame();
+    RunPumps();
     if (scene_) scene_->RunFrame();
     if (renderStage_ && scene_) renderStage_(*scene_);
     AdvanceLoads();
+}
+
+void Engine::RunPumps() {
+    if (pumps_.empty()) return;
+    // A pump may add pumps: run the ones present now, keep the new ones for next frame.
+    std::vector<std::function<bool()>> running;
+    running.swap(pumps_);
+    std::vector<std::function<bool()>> kept;
+    for (auto& fn : running)
+        if (fn()) kept.push_back(std::move(fn));
+    for (auto& fn : pumps_)
+        kept.push_back(std::move(fn));
+    pumps_.swap(kept);
 }
 
 void Engine::AdvanceLoads() {
@@ -77,7 +95,8 @@ void Engine::AdvanceLoads() {
         if (op->done_) continue;
         if (op->framesLoaded_ < loadFrames_) {
             ++op->framesLoaded_;
-            op->progress_ = 0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
+            op->progress_ =
+                0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
             continue;
         }
         if (!op->allowSceneActivation) continue;

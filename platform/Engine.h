@@ -23,13 +23,13 @@ namespace Tavrik::Engine {
 // activation is held back; once allowed, the scene is activated, progress is 1 and
 // IsDone is true.
 class SceneLoad {
-public:
+  public:
     float Progress() const { return progress_; }
     bool IsDone() const { return done_; }
     bool allowSceneActivation = true;
     const std::string& SceneName() const { return name_; }
 
-private:
+  private:
     friend class Engine;
     std::string name_;
     float progress_ = 0;
@@ -40,7 +40,7 @@ private:
 using SceneBuilder = std::function<void(Scene&)>;
 
 class Engine {
-public:
+  public:
     static constexpr float kMaxFrameTime = 0.1f;
 
     Engine();
@@ -65,6 +65,11 @@ public:
     // One frame of `dt` seconds (clamped to kMaxFrameTime).
     void Step(float dt);
 
+    // Services that live outside any scene (the publisher SDK, analytics SDKs) and
+    // need the main thread once a frame: `fn` runs each frame after the input stage
+    // and before the scene's frame, until it returns false. Pumps go with the engine.
+    void CallEachFrame(std::function<bool()> fn) { pumps_.push_back(std::move(fn)); }
+
     // Stages filled by the backends chosen in app/.
     void SetInputStage(std::function<void()> f) { inputStage_ = std::move(f); }
     void SetRenderStage(std::function<void(Scene&)> f) { renderStage_ = std::move(f); }
@@ -82,13 +87,15 @@ public:
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
 
-private:
+  private:
     void AdvanceLoads();
+    void RunPumps();
     void Activate(const std::string& name);
 
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
+    std::vector<std::function<bool()>> pumps_;
     std::function<void()> inputStage_;
     std::function<void(Scene&)> renderStage_;
     int loadFrames_ = 3;

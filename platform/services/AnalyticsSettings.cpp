@@ -1,0 +1,89 @@
+#include "platform/services/AnalyticsSettings.h"
+
+#include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+
+namespace Tavrik::Services {
+
+namespace {
+
+std::optional<AnalyticsSettings>& Current() {
+    static std::optional<AnalyticsSettings> s;
+    return s;
+}
+
+std::string Text(const nlohmann::json& j, const char* section, const char* key) {
+    if (j.is_object()) {
+        auto sec = j.find(section);
+        if (sec != j.end() && sec->is_object()) {
+            auto v = sec->find(key);
+            if (v != sec->end() && v->is_string() && !v->get<std::string>().empty())
+                return v->get<std::string>();
+        }
+    }
+    Engine::Log(std::string("Analytics settings: ") + section + "." + key + " is not set");
+    return {};
+}
+
+}  // namespace
+
+AnalyticsSettings AnalyticsSettings::Parse(const std::string& text) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) {
+        Engine::Log(std::string("Analytics settings: ") + kFileName + " is not a JSON object");
+        j = nlohmann::json::object();
+    }
+    AnalyticsSettings s;
+    s.standardProjectId = Text(j, "standardEvents", "projectId");
+    s.gaGameKey = Text(j, "gameAnalytics", "gameKey");
+    s.gaSecretKey = Text(j, "gameAnalytics", "secretKey");
+    s.facebookAppId = Text(j, "facebook", "appId");
+    s.facebookClientToken = Text(j, "facebook", "clientToken");
+    s.oravelGameId = Text(j, "oravel", "gameId");
+    auto ov = j.find("oravel");
+    if (ov != j.end() && ov->is_object()) {
+        auto d = ov->find("readyDelaySeconds");
+        if (d != ov->end() && d->is_number()) {
+            double v = d->get<double>();
+            // A publisher that takes minutes to be ready is a broken setting, not a wait.
+            if (std::isfinite(v) && v >= 0 && v <= 10) {
+                s.oravelReadyDelaySeconds = static_cast<float>(v);
+            } else {
+                Engine::Log(
+                    "Analytics settings: oravel.readyDelaySeconds out of range 0..10; "
+                    "using the next frame");
+            }
+        }
+    }
+    return s;
+}
+
+const AnalyticsSettings& AnalyticsSettings::Get() {
+    auto& cur = Current();
+    if (!cur) {
+        std::string text;
+        if (!Engine::DataFolder::ReadAll(kFileName, text)) {
+            Engine::Log(std::string("Analytics settings: ") + kFileName +
+                        " is missing; the services run unconfigured");
+            cur = AnalyticsSettings{};
+        } else {
+            cur = Parse(text);
+        }
+    }
+    return *cur;
+}
+
+void AnalyticsSettings::Set(const AnalyticsSettings& s) {
+    Current() = s;
+}
+
+void AnalyticsSettings::Reload() {
+    Current().reset();
+}
+
+}  // namespace Tavrik::Services
