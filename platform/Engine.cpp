@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Log.h"
-#include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/Time.h"
 
 namespace Tavrik::Engine {
 
@@ -23,17 +23,13 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() {
-    return g_current;
-}
+Engine* Engine::Current() { return g_current; }
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool Engine::HasScene(const std::string& name) const {
-    return builders_.count(name) != 0;
-}
+bool Engine::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
 
 bool Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -83,8 +79,7 @@ void Engine::RunPumps() {
     std::vector<std::function<bool()>> kept;
     for (auto& fn : running)
         if (fn()) kept.push_back(std::move(fn));
-    for (auto& fn : pumps_)
-        kept.push_back(std::move(fn));
+    for (auto& fn : pumps_) kept.push_back(std::move(fn));
     pumps_.swap(kept);
 }
 
@@ -95,8 +90,7 @@ void Engine::AdvanceLoads() {
         if (op->done_) continue;
         if (op->framesLoaded_ < loadFrames_) {
             ++op->framesLoaded_;
-            op->progress_ =
-                0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
+            op->progress_ = 0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
             continue;
         }
         if (!op->allowSceneActivation) continue;
