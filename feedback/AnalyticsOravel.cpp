@@ -1,0 +1,58 @@
+#include "feedback/AnalyticsOravel.h"
+
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
+#include "game-flow/LevelManager.h"
+#include "platform/Log.h"
+#include "platform/services/Oravel.h"
+
+namespace Tavrik {
+
+using Services::Oravel;
+
+AnalyticsOravel::AnalyticsOravel() {
+    wantsFrame_ = false;
+    wantsAfterFrame_ = false;
+}
+
+void AnalyticsOravel::OnEnable() {
+    LevelController* hub = LevelManager::Hub();
+    if (!hub) return;
+    hub_ = hub;
+    hub->OnFirstTouchOccured.Subscribe(this, &AnalyticsOravel::OnFirstTouchOccured);
+    hub->OnLevelFailed.Subscribe(this, &AnalyticsOravel::OnLevelFailed);
+    hub->OnLevelCompleted.Subscribe(this, &AnalyticsOravel::OnLevelCompleted);
+}
+
+void AnalyticsOravel::OnDisable() {
+    if (LevelController* hub = hub_.Get()) {
+        hub->OnFirstTouchOccured.Unsubscribe(this, &AnalyticsOravel::OnFirstTouchOccured);
+        hub->OnLevelFailed.Unsubscribe(this, &AnalyticsOravel::OnLevelFailed);
+        hub->OnLevelCompleted.Unsubscribe(this, &AnalyticsOravel::OnLevelCompleted);
+    }
+    hub_.Reset();
+}
+
+void AnalyticsOravel::OnStartGame() {
+    OnFirstTouchOccured();
+}
+
+void AnalyticsOravel::OnFirstTouchOccured() {
+    if (!Oravel::IsReady()) return;
+    Engine::Log("<color='blue'>Oravel -> OnStartGame</color>");
+    if (LevelData* data = LevelManager::Data()) Oravel::NotifyLevelStarted(data->nLevelNumber);
+}
+
+void AnalyticsOravel::OnLevelFailed() {
+    if (!Oravel::IsReady()) return;
+    Engine::Log("<color='orange'>Oravel -> OnLevelFailed</color>");
+    if (LevelData* data = LevelManager::Data()) Oravel::NotifyLevelFailed(data->nLevelNumber);
+}
+
+void AnalyticsOravel::OnLevelCompleted() {
+    if (!Oravel::IsReady()) return;
+    Engine::Log("<color='green'>Oravel -> OnLevelCompleted</color>");
+    if (LevelData* data = LevelManager::Data()) Oravel::NotifyLevelCompleted(data->nLevelNumber);
+}
+
+}  // namespace Tavrik
