@@ -1,0 +1,80 @@
+#pragma once
+// Finds the trigger volumes of a scene that began to overlap and tells both
+// objects. Stepped once per frame at FrameStage::Contacts, after tweens and path
+// followers have moved things.
+//
+// Broad phase: the volumes are kept sorted by the near end of their bounds along
+// the road axis (world z), re-sorted each frame by insertion (they move little
+// between frames), and swept: only volumes whose z ranges overlap are tested
+// further. Pairs on the same object are skipped.
+//
+// A pair enters once when it starts to overlap; while it keeps overlapping
+// nothing more happens; once apart it may enter again. A volume that is disabled,
+// deactivated or destroyed forgets its pairs (enabled again inside another one, it
+// enters again). Entries of one frame are collected first and then delivered in
+// a fixed order (by when the volumes were enabled): a pair is delivered when both
+// volumes are still enabled and active as its turn comes; then every enabled
+// component of the first object is called with the second volume and every
+// enabled component of the second with the first, each checked just before its
+// call, so handlers may disable, deactivate or destroy anything.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Ref.h"
+#include "platform/Scene.h"
+#include "platform/contacts/TriggerVolume.h"
+
+namespace Tavrik::Engine {
+
+class ContactSystem : public SceneSystem {
+  public:
+    static constexpr FrameStage kStage = FrameStage::Contacts;
+
+    explicit ContactSystem(Scene& scene) : scene_(scene) {}
+    void Step() override;
+
+    size_t VolumeCount() const { return entries_.size() - holes_; }
+    // Pairs overlapping as of the last step.
+    size_t OverlapCount() const { return pairs_.size(); }
+    // Pair tests past the broad phase in the last step (for benchmarks).
+    size_t NarrowTests() const { return narrowTests_; }
+
+    // TriggerVolume only.
+    void Add(TriggerVolume& v);
+    void Remove(TriggerVolume& v);
+
+  private:
+    struct Entry {
+        TriggerVolume* volume;
+        const GameObject* owner;
+        uint32_t id;
+        WorldVolume world;
+    };
+    // What the sweep reads, kept small and in z order; `entry` indexes entries_.
+    struct Span {
+        float minZ, maxZ, minX, maxX, minY, maxY;
+        uint32_t entry;
+    };
+    struct Hit {
+        uint64_t key;
+        TriggerVolume* a;
+        TriggerVolume* b;
+    };
+    void Compact();
+    void Sort();
+    void Deliver(TriggerVolume& self, TriggerVolume& other);
+
+    Scene& scene_;
+    std::vector<Entry> entries_;   // in the order they were added
+    std::vector<Span> spans_;      // by bounds' near z, as of the last step
+    std::vector<Hit> hits_;        // this step's overlaps
+    std::vector<uint64_t> pairs_;  // overlapping pair keys, sorted
+    std::vector<uint64_t> next_;
+    size_t holes_ = 0;
+    size_t appended_ = 0;
+    size_t spanned_ = 0;  // entries_[0, spanned_) have a span
+    size_t narrowTests_ = 0;
+    uint32_t nextId_ = 1;
+};
+
+}  // namespace Tavrik::Engine

@@ -1,0 +1,76 @@
+#pragma once
+// A box or sphere that reports when it starts to overlap another one. It sits on
+// its object's layer (GameObject::Layer()) and follows the object's world
+// transform: the centre offset and the size are in the object's local frame, so
+// position, rotation and scale apply (a sphere takes the largest scale axis).
+//
+// While enabled and active it is part of its scene's ContactSystem, which once
+// per frame, after everything has moved, calls OnTriggerEnter on every enabled
+// component of both objects of each pair that began to overlap (ContactSystem.h).
+// Touching surfaces count as overlapping.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Tavrik::Engine {
+
+enum class VolumeShape { Box, Sphere };
+
+// A volume placed in the world, as the contact system tests it.
+struct WorldVolume {
+    VolumeShape shape = VolumeShape::Box;
+    Vec3 center;
+    Quat rotation;              // boxes
+    Vec3 halfExtents;           // boxes
+    float radius = 0;           // spheres
+    Vec3 boundsMin, boundsMax;  // axis-aligned bounds
+};
+
+bool Overlap(const WorldVolume& a, const WorldVolume& b);
+
+class TriggerVolume : public Component {
+  public:
+    VolumeShape shape = VolumeShape::Box;
+    Vec3 center{0, 0, 0};
+    Vec3 size{1, 1, 1};   // boxes: full edge lengths
+    float radius = 0.5f;  // spheres
+
+    TriggerVolume() { wantsFrame_ = wantsAfterFrame_ = false; }
+    // A box of `boxSize` around `offset`.
+    TriggerVolume(Vec3 offset, Vec3 boxSize) : TriggerVolume() {
+        center = offset;
+        size = boxSize;
+    }
+    // A sphere of `sphereRadius` around `offset`.
+    TriggerVolume(Vec3 offset, float sphereRadius) : TriggerVolume() {
+        shape = VolumeShape::Sphere;
+        center = offset;
+        radius = sphereRadius;
+    }
+
+    void SetBox(Vec3 offset, Vec3 boxSize) {
+        shape = VolumeShape::Box;
+        center = offset;
+        size = boxSize;
+    }
+    void SetSphere(Vec3 offset, float sphereRadius) {
+        shape = VolumeShape::Sphere;
+        center = offset;
+        radius = sphereRadius;
+    }
+
+    WorldVolume World() const;
+    bool Overlaps(const TriggerVolume& other) const { return Overlap(World(), other.World()); }
+    // The layer number of its object (Layers.h).
+    int LayerNumber() const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class ContactSystem;
+    size_t slot_ = 0;
+    uint32_t id_ = 0;
+};
+
+}  // namespace Tavrik::Engine
