@@ -28,6 +28,14 @@ if(EMSCRIPTEN)
 else()
     find_package(SQLite3 REQUIRED)
     target_link_libraries(tavrik_backend_libs INTERFACE SQLite::SQLite3)
+    # Window and renderer: GLFW with an OpenGL ES 3 context (through EGL).
+    find_library(TAVRIK_GLFW_LIB NAMES glfw glfw3 REQUIRED)
+    find_library(TAVRIK_GLES_LIB NAMES GLESv2 REQUIRED)
+    find_library(TAVRIK_EGL_LIB NAMES EGL)
+    target_link_libraries(tavrik_backend_libs INTERFACE ${TAVRIK_GLFW_LIB} ${TAVRIK_GLES_LIB})
+    if(TAVRIK_EGL_LIB)
+        target_link_libraries(tavrik_backend_libs INTERFACE ${TAVRIK_EGL_LIB})
+    endif()
 endif()
 
 # Link flags of the program and of the test executables per target.

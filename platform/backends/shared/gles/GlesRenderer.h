@@ -1,0 +1,80 @@
+#pragma once
+// Draws a scene with OpenGL ES 3.0 (GLSL ES 3.00), natively and, unchanged,
+// through WebGL2 in the browser. Whoever owns the context (the GLFW window, the
+// browser page, a test) makes it current, calls Init once, then Render once per
+// frame from the engine's render stage.
+//
+// One frame, in order: the camera's gradient sky (or its background colour);
+// opaque meshes, sorted by shader, material and mesh and drawn as one instanced
+// call per run; blob shadows; transparent meshes back to front; sprites, trails
+// and world-space labels back to front; then the UI canvas on top.
+// Render only reads the scene.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/Font.h"
+
+namespace Tavrik::Engine {
+class Scene;
+}
+
+namespace Tavrik::Engine::Gles {
+
+// Flat 2D drawing in framebuffer pixels (origin bottom-left), on top of the scene.
+class Canvas2D {
+  public:
+    virtual ~Canvas2D() = default;
+    // A filled rectangle, optionally with rounded corners (radius in pixels).
+    virtual void Rect(Vec2 min, Vec2 max, Color color, float cornerRadius = 0) = 0;
+    // Text whose baseline starts at `pos` (aligned around it); `size` in pixels
+    // for the line of ascent + descent. Outline alpha 0 draws none.
+    virtual void Text(const std::string& text, Vec2 pos, float size, Color color,
+                      Color outline = {0, 0, 0, 0.85f}, TextAlign align = TextAlign::Left) = 0;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;  // opaque and transparent mesh renderers drawn
+    int labels = 0;         // world-space text labels drawn
+};
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the programs and makes the buffers; false with a log line when the
+    // context cannot do it (then Render draws nothing).
+    bool Init();
+    bool Ready() const { return ready_; }
+
+    // Draws the scene's main camera into the bound framebuffer of this size.
+    // `dpiScale` is pixels per point (for UI sizes in points).
+    void Render(Scene& scene, int framebufferWidth, int framebufferHeight, float dpiScale = 1);
+
+    // Extra 2D drawing after the UI (debug lines, the benchmark's counters).
+    void SetOverlay(std::function<void(Canvas2D&, Vec2 framebufferSize)> f) {
+        overlay_ = std::move(f);
+    }
+
+    // The bound framebuffer's pixels as RGBA, rows top first (as an image file wants).
+    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+
+    const RenderStats& LastStats() const { return stats_; }
+    // "OpenGL ES 3.2 Mesa ... | llvmpipe ..." for log lines.
+    std::string ContextDescription() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::function<void(Canvas2D&, Vec2)> overlay_;
+    RenderStats stats_;
+    bool ready_ = false;
+};
+
+}  // namespace Tavrik::Engine::Gles

@@ -1,0 +1,33 @@
+#pragma once
+// The view the renderer draws the scene from: a perspective camera looking
+// along its transform's forward (+z), up along its up. Without a GradientSky on
+// the same object the frame is cleared to backgroundColor.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Tavrik::Engine {
+
+class Scene;
+
+class Camera : public Component {
+  public:
+    Camera() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+
+    // World to view space, in the renderer's convention (view looks down -z).
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix(float aspect) const;
+    // Pixels with the origin bottom-left; z is the distance along the view axis
+    // (negative when the point is behind the camera).
+    Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenPixels) const;
+
+    // The camera the frame is drawn from: the first active one tagged
+    // "MainCamera", else the first active one; none when the scene has no camera.
+    static Camera* Main(const Scene& scene);
+};
+
+}  // namespace Tavrik::Engine

@@ -1,0 +1,16 @@
+#pragma once
+// The scene's directional light: shines along its transform's forward. The
+// renderer uses the first active one; without any, a soft light from above.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Tavrik::Engine {
+
+class Light : public Component {
+  public:
+    Light() { wantsFrame_ = wantsAfterFrame_ = false; }
+    Color color = Color::White();
+    float intensity = 1;
+};
+
+}  // namespace Tavrik::Engine

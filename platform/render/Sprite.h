@@ -1,0 +1,46 @@
+#pragma once
+// A flat coloured panel in the object's local XY plane (centred on the object,
+// scaled by its transform), e.g. the background of a floating level label.
+// Drawn blended after the opaque scene, from both sides.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Tavrik::Engine {
+
+class Sprite : public Component {
+  public:
+    Sprite() { wantsFrame_ = wantsAfterFrame_ = false; }
+    Sprite(Vec2 size, Color color) : Sprite() {
+        this->size = size;
+        this->color = color;
+    }
+
+    Vec2 size{1, 1};  // metres before the transform's scale
+    Color color = Color::White();
+    float cornerRadius = 0.15f;  // fraction of the shorter side, 0 = square corners
+
+    void SetColor(Color c) { color = c; }
+    Color GetColor() const { return color; }
+    // Shown or hidden without touching the object's active flag.
+    void SetVisible(bool v) { visible_ = v; }
+    bool IsVisible() const { return visible_; }
+
+  private:
+    bool visible_ = true;
+};
+
+// A soft dark disc on the ground under a character, so the player can judge
+// where it stands and how high it jumps. Drawn at the object's position (its
+// feet), flat on the ground plane y = groundHeight when one is set.
+class BlobShadow : public Component {
+  public:
+    BlobShadow() { wantsFrame_ = wantsAfterFrame_ = false; }
+    explicit BlobShadow(float radius) : BlobShadow() { this->radius = radius; }
+
+    float radius = 0.5f;
+    float opacity = 0.45f;
+    bool useGroundHeight = false;
+    float groundHeight = 0;
+};
+
+}  // namespace Tavrik::Engine
