@@ -23,7 +23,7 @@ struct Pixel {
     int r = 0, g = 0, b = 0, a = 0;
 };
 
-struct Image {
+struct Shot {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows top first
     // (x, y) in pixels with y up from the bottom, as the engine's screen points.
@@ -73,10 +73,10 @@ struct RenderFixture {
     Engine::Scene& scene() { return world.scene(); }
 
     // Runs one engine frame, draws it and reads it back.
-    Image Frame() {
+    Shot Frame() {
         world.step();
         window.PollEvents();
-        Image img;
+        Shot img;
         img.width = window.FramebufferWidth();
         img.height = window.FramebufferHeight();
         renderer->Render(scene(), img.width, img.height, window.DpiScale());
@@ -84,14 +84,14 @@ struct RenderFixture {
         window.SwapBuffers();
         return img;
     }
-    Engine::Vec2 ScreenOf(const Image& img, Engine::Vec3 world) {
+    Engine::Vec2 ScreenOf(const Shot& img, Engine::Vec3 world) {
         Engine::Camera* cam = Engine::Camera::Main(scene());
         Engine::Vec3 s = cam->WorldToScreenPoint(
             world, {static_cast<float>(img.width), static_cast<float>(img.height)});
         return {s.x, s.y};
     }
     // Writes the image next to the test binary for a look (TAVRIK_SHOTS=dir).
-    void Save(const Image& img, const std::string& name) {
+    void Save(const Shot& img, const std::string& name) {
         const char* dir = std::getenv("TAVRIK_SHOTS");
         if (dir && *dir)
             Engine::Native::WritePng(std::string(dir) + "/" + name, img.width, img.height,

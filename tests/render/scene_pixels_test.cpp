@@ -11,10 +11,10 @@
 
 using namespace Tavrik::Engine;
 using Tavrik::Testing::Describe;
-using Tavrik::Testing::Image;
 using Tavrik::Testing::Near;
 using Tavrik::Testing::Pixel;
 using Tavrik::Testing::RenderFixture;
+using Tavrik::Testing::Shot;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_CASE("the scene draws sky, fog, a red box and material colours where the ca
     RenderFixture f;
     if (!f.ready) return;
     TestScene t(f.scene());
-    Image img = f.Frame();
+    Shot img = f.Frame();
     f.Save(img, "scene.png");
     REQUIRE(img.width == 540);
     REQUIRE(img.height == 960);
@@ -101,17 +101,17 @@ TEST_CASE("the scene draws sky, fog, a red box and material colours where the ca
     }
     SUBCASE("tinting a shared material recolours both users; a property block overrides one") {
         Vec2 l = f.ScreenOf(img, t.leftAt), r = f.ScreenOf(img, t.rightAt);
-        auto left = [&](const Image& i) {
+        auto left = [&](const Shot& i) {
             return i.At(static_cast<int>(l.x), static_cast<int>(l.y));
         };
-        auto right = [&](const Image& i) {
+        auto right = [&](const Shot& i) {
             return i.At(static_cast<int>(r.x), static_cast<int>(r.y));
         };
         CHECK_MESSAGE(Dominant(left(img), 'g'), Describe(left(img)));
         CHECK_MESSAGE(Dominant(right(img), 'g'), Describe(right(img)));
 
         t.shared->SetColor("_Color", {0.1f, 0.2f, 0.95f});
-        Image tinted = f.Frame();
+        Shot tinted = f.Frame();
         CHECK_MESSAGE(Dominant(left(tinted), 'b'), Describe(left(tinted)));
         CHECK_MESSAGE(Dominant(right(tinted), 'b'), Describe(right(tinted)));
 
@@ -119,7 +119,7 @@ TEST_CASE("the scene draws sky, fog, a red box and material colours where the ca
         t.right->GetPropertyBlock(mpb);
         mpb.SetColor("_Color", {1, 0, 0});
         t.right->SetPropertyBlock(mpb);
-        Image blocked = f.Frame();
+        Shot blocked = f.Frame();
         f.Save(blocked, "scene_block.png");
         CHECK_MESSAGE(Dominant(left(blocked), 'b'), Describe(left(blocked)));
         CHECK_MESSAGE(Dominant(right(blocked), 'r'), Describe(right(blocked)));

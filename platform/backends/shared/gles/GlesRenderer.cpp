@@ -126,11 +126,11 @@ class QuadCanvas : public Canvas2D {
                    {0, 0}, {1, 1}, color, Color::Clear(), p);
     }
     void Text(const std::string& text, Vec2 pos, float size, Color color, Color outline,
-              TextAlign align) override {
+              TextAlign align, float outlineWidth) override {
         if (!font_ || !font_->IsLoaded() || text.empty()) return;
         quads_.clear();
         font_->Layout(text, size, align, quads_);
-        float p[4] = {1, outline.a > 0 ? kOutlineWidth : 0.0f, 0, 0};
+        float p[4] = {1, outline.a > 0 ? OutlineReach(outlineWidth) : 0.0f, 0, 0};
         for (const Font::Quad& q : quads_)
             AppendQuad(out_, {pos.x + q.min.x, pos.y + q.min.y, 0},
                        {pos.x + q.max.x, pos.y + q.min.y, 0}, {pos.x + q.max.x, pos.y + q.max.y, 0},

@@ -31,8 +31,10 @@ class Canvas2D {
     virtual void Rect(Vec2 min, Vec2 max, Color color, float cornerRadius = 0) = 0;
     // Text whose baseline starts at `pos` (aligned around it); `size` in pixels
     // for the line of ascent + descent. Outline alpha 0 draws none.
+    // `outlineWidth` is a fraction of `size`.
     virtual void Text(const std::string& text, Vec2 pos, float size, Color color,
-                      Color outline = {0, 0, 0, 0.85f}, TextAlign align = TextAlign::Left) = 0;
+                      Color outline = {0, 0, 0, 0.85f}, TextAlign align = TextAlign::Left,
+                      float outlineWidth = 0.05f) = 0;
 };
 
 struct RenderStats {

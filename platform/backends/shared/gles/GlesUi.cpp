@@ -1,23 +1,115 @@
 #include "platform/backends/shared/gles/GlesUi.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Tavrik::Engine::Gles {
 
+namespace {
+
+TextAlign Horizontal(float f) {
+    return f < -0.5f ? TextAlign::Left : f > 0.5f ? TextAlign::Right : TextAlign::Center;
+}
+
+Color Times(Color c, float a) {
+    return {c.r, c.g, c.b, c.a * a};
+}
+Color Tinted(Color c, Color t) {
+    return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+}
+
+// Named sprites have no artwork: they read as rounded panels, plain colours as rectangles.
+float CornerFor(const Image& img, Vec2 size) {
+    return img.sprite.empty() ? 0.0f : 0.18f * std::min(std::fabs(size.x), std::fabs(size.y));
+}
+
+// Button tints by the graphic they colour.
+std::unordered_map<const Graphic*, Color> ButtonTints(const Scene& scene) {
+    std::unordered_map<const Graphic*, Color> tints;
+    for (Button* b : scene.FindObjectsOfType<Button>())
+        if (const Graphic* g = b->targetGraphic.Get()) tints[g] = b->CurrentTint();
+    return tints;
+}
+
+struct UiWalker {
+    Canvas2D& canvas;
+    const std::unordered_map<const Graphic*, Color>& tints;
+    const Font& font;
+
+    void Walk(const GameObject& o, const UiSpace& space, float alpha) {
+        if (!o.ActiveSelf()) return;
+        if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->Enabled())
+            alpha *= Clamp01(g->alpha);
+        if (alpha <= 0.002f) return;
+        for (const auto& c : o.Components()) {
+            auto* gr = dynamic_cast<const Graphic*>(c.get());
+            if (!gr || !gr->IsActiveAndEnabled()) continue;
+            Color col = Times(gr->color, gr->RenderAlpha() * alpha);
+            if (auto it = tints.find(gr); it != tints.end()) col = Tinted(col, it->second);
+            if (col.a <= 0.002f) continue;
+            Rect r = space.ToScreen(space.rect);
+            if (gr->Kind() == GraphicKind::Image) {
+                auto* img = static_cast<const Image*>(gr);
+                canvas.Rect(r.Min(), r.Max(), col, CornerFor(*img, r.Size()));
+            } else {
+                auto* label = static_cast<const TextLabel*>(gr);
+                DrawText(*label, r, space.scale.y, col, alpha);
+            }
+        }
+        for (const Transform* ch : o.GetTransform().Children()) {
+            const GameObject& child = ch->GetGameObject();
+            Walk(child, UiChildSpace(space, child), alpha);
+        }
+    }
+
+    void DrawText(const TextLabel& l, const Rect& r, float pixelsPerUnit, Color col, float alpha) {
+        if (l.text.empty() || !font.IsLoaded()) return;
+        float px = l.fontSize * pixelsPerUnit;
+        if (px < 1) return;
+        Vec2 f = TextLabel::AlignmentFactors(l.alignment);
+        Vec2 size = font.Measure(l.text, px);
+        float x = f.x < -0.5f ? r.x : f.x > 0.5f ? r.x + r.width : r.x + r.width * 0.5f;
+        // Top of the text block by the vertical placement, then the first baseline.
+        float top = f.y > 0.5f    ? r.y + r.height
+                    : f.y < -0.5f ? r.y + size.y
+                                  : r.y + r.height * 0.5f + size.y * 0.5f;
+        float baseline = top - font.Ascent() * px;
+        Color outline = l.outline ? Times(l.outlineColor, alpha) : Color::Clear();
+        float width = l.fontSize > 0 ? l.outlineWidth / l.fontSize : 0;
+        canvas.Text(l.text, {x, baseline}, px, col, outline, Horizontal(f.x), width);
+    }
+};
+
+}  // namespace
+
 void WorldLabelSink::Text(const Mat4& model, const std::string& text, float size, Color color,
-                          Color outline, TextAlign align, Vec2 offset) {
+                          Color outline, float outlineWidth, Vec2 align) {
     if (!font || !font->IsLoaded() || text.empty() || size <= 0) return;
-    Vec3 centre = model.MultiplyPoint({offset.x, offset.y, 0});
+    Vec3 centre = model.MultiplyPoint({});
     if (!visible(centre)) return;
     glyphs.clear();
-    font->Layout(text, size, align, glyphs);
-    // Centre the first line's cap height on the anchor.
-    float lift = -(font->Ascent() + font->Descent()) * 0.5f * size;
-    const float p[4] = {1, outline.a > 0 ? kOutlineWidth : 0.0f, 0, 0};
+    font->Layout(text, size, Horizontal(align.x), glyphs);
+    Vec2 block = font->Measure(text, size);
+    // Vertical placement of the block around the anchor; y of the first baseline.
+    float top = align.y > 0.5f ? 0.0f : align.y < -0.5f ? block.y : block.y * 0.5f;
+    float baseline = top - font->Ascent() * size;
+    const float p[4] = {1, outline.a > 0 ? OutlineReach(outlineWidth) : 0.0f, 0, 0};
     begin(centre, 1);
+    // The text is read from the side its forward axis points to, so it runs along
+    // local -x there (that is the reader's right).
     for (const Font::Quad& q : glyphs) {
-        float x0 = offset.x + q.min.x, x1 = offset.x + q.max.x;
-        float y0 = offset.y + q.min.y + lift, y1 = offset.y + q.max.y + lift;
+        float x0 = -q.min.x, x1 = -q.max.x;
+        float y0 = q.min.y + baseline, y1 = q.max.y + baseline;
         AppendQuad(verts, model.MultiplyPoint({x0, y0, 0}), model.MultiplyPoint({x1, y0, 0}),
                    model.MultiplyPoint({x1, y1, 0}), model.MultiplyPoint({x0, y1, 0}), q.uvMin,
                    q.uvMax, color, outline, p);
@@ -26,8 +118,50 @@ void WorldLabelSink::Text(const Mat4& model, const std::string& text, float size
     ++drawn;
 }
 
-void CollectWorldLabels(Scene&, WorldLabelSink&) {}
+void WorldLabelSink::Panel(const Mat4& model, Vec2 size, Color color, float radius) {
+    Vec3 centre = model.MultiplyPoint({});
+    if (!visible(centre)) return;
+    float hx = size.x * 0.5f, hy = size.y * 0.5f;
+    const float p[4] = {radius > 0 ? 3.0f : 0.0f, size.x, size.y, radius};
+    begin(centre, 0);
+    AppendQuad(verts, model.MultiplyPoint({-hx, -hy, 0}), model.MultiplyPoint({hx, -hy, 0}),
+               model.MultiplyPoint({hx, hy, 0}), model.MultiplyPoint({-hx, hy, 0}), {0, 0}, {1, 1},
+               color, Color::Clear(), p);
+    end();
+}
 
-void DrawUi(Scene&, Canvas2D&, Vec2, float) {}
+void CollectWorldLabels(Scene& scene, WorldLabelSink& sink) {
+    auto tints = ButtonTints(scene);
+    for (Image* img : scene.FindObjectsOfType<Image>()) {
+        if (!img->IsActiveAndEnabled() || !img->IsWorldSpace()) continue;
+        Color c = Times(img->color, img->RenderAlpha());
+        if (c.a <= 0.002f) continue;
+        sink.Panel(img->GetTransform().LocalToWorld(), img->worldSize, c,
+                   CornerFor(*img, img->worldSize));
+    }
+    for (TextLabel* l : TextLabel::WorldLabels(scene)) {
+        if (!l->IsActiveAndEnabled() || l->text.empty()) continue;
+        Color c = Times(l->color, l->RenderAlpha());
+        if (c.a <= 0.002f) continue;
+        // World labels always get an edge so they read over sky, road and panels.
+        Color outline = l->outline ? l->outlineColor : Color{0, 0, 0, 0.7f};
+        float width = l->outline && l->fontSize > 0 ? l->outlineWidth / l->fontSize : 0.06f;
+        sink.Text(l->GetTransform().LocalToWorld(), l->text, l->fontSize * l->worldUnitsPerPoint, c,
+                  Times(outline, c.a), width, TextLabel::AlignmentFactors(l->alignment));
+    }
+}
+
+void DrawUi(Scene& scene, Canvas2D& canvas, Vec2, float) {
+    const Font& font = Font::Default();
+    auto tints = ButtonTints(scene);
+    UiWalker walker{canvas, tints, font};
+    for (Canvas* c : Canvas::RootCanvases(scene)) {
+        if (!c->IsActiveAndEnabled()) continue;
+        const GameObject& o = c->GetGameObject();
+        UiSpace space = UiSpaceOf(o.GetTransform());
+        if (!space.valid) continue;
+        walker.Walk(o, space, 1.0f);
+    }
+}
 
 }  // namespace Tavrik::Engine::Gles

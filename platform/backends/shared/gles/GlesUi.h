@@ -16,8 +16,13 @@ class Scene;
 
 namespace Tavrik::Engine::Gles {
 
-// Outline reach in distance-field units (about 2 atlas pixels, ~5% of the size).
-constexpr float kOutlineWidth = 0.17f;
+// Outline thickness as a fraction of the text size, in distance-field units:
+// the atlas is baked at 48 pixels per size and one atlas pixel is 1/12 of the
+// field's range, so 5% of the size is 0.2. The padding limits it to under 0.5.
+inline float OutlineReach(float fractionOfSize) {
+    float r = fractionOfSize * 48.0f * (Font::kOnEdge / static_cast<float>(Font::kPadding));
+    return r < 0 ? 0 : (r > 0.45f ? 0.45f : r);
+}
 
 struct QuadVertex {
     float pos[3];
@@ -44,7 +49,9 @@ struct WorldLabelSink {
     // Text in the XY plane of `model`, read facing along the object's +z; `size`
     // in metres for the line of ascent + descent.
     void Text(const Mat4& model, const std::string& text, float size, Color color, Color outline,
-              TextAlign align, Vec2 offset = {});
+              float outlineWidth, Vec2 align);
+    // A flat panel `size` big centred on the object, in its XY plane.
+    void Panel(const Mat4& model, Vec2 size, Color color, float cornerRadius);
 };
 
 void CollectWorldLabels(Scene& scene, WorldLabelSink& sink);

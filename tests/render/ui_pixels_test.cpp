@@ -1,0 +1,145 @@
+// Pixel checks of world-space labels and the screen UI, in a real window.
+#include <doctest/doctest.h>
+
+#ifndef TAVRIK_WEB
+#include "platform/input/Input.h"
+#include "platform/render/GradientSky.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "render/RenderFixture.h"
+
+using namespace Tavrik::Engine;
+using Tavrik::Testing::Describe;
+using Tavrik::Testing::Near;
+using Tavrik::Testing::Pixel;
+using Tavrik::Testing::RenderFixture;
+using Tavrik::Testing::Shot;
+
+namespace {
+
+const Color kSky{0.15f, 0.20f, 0.35f};
+
+Camera& PlainCamera(Scene& s, Vec3 at) {
+    GameObject& cam = s.CreateObject("Main Camera");
+    cam.GetTransform().SetPosition(at);
+    Camera& c = cam.AddComponent<Camera>();
+    c.backgroundColor = kSky;
+    RenderSettings::Of(s).fog = false;
+    return c;
+}
+
+bool Whiteish(Pixel p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
+// Whitish pixels inside [x0, x1) x [y0, y1).
+int CountWhite(const Shot& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += Whiteish(img.At(x, y)) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_CASE("a world label draws its text facing the camera, readable and not mirrored") {
+    RenderFixture f;
+    if (!f.ready) return;
+    PlainCamera(f.scene(), {0, 0, -5});
+    GameObject& o = f.scene().CreateObject("Level label");
+    TextLabel& label = o.AddComponent<TextLabel>("L", 150, Color::White());
+    // Turned towards the camera: its forward points at the camera.
+    o.GetTransform().SetRotation(Quat::LookRotation(Vec3{0, 0, -5} - o.GetTransform().Position()));
+
+    Shot img = f.Frame();
+    f.Save(img, "world_label.png");
+    Vec2 c = f.ScreenOf(img, {0, 0, 0});
+    // The glyph is about 1.5 m tall at 5 m: a box of +-120 pixels around the anchor
+    // holds it; split it into quarters around the anchor.
+    int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y), r = 120;
+    int topLeft = CountWhite(img, cx - r, cy, cx, cy + r);
+    int topRight = CountWhite(img, cx, cy, cx + r, cy + r);
+    int bottomRight = CountWhite(img, cx, cy - r, cx + r, cy);
+    MESSAGE("white pixels: top-left " << topLeft << ", top-right " << topRight << ", bottom-right "
+                                      << bottomRight);
+    // An "L": the upright on the left, the foot to the right at the bottom.
+    CHECK(topLeft > 300);
+    CHECK(bottomRight > 300);
+    CHECK(topRight < topLeft / 10);
+    // The outline keeps a dark edge between the white strokes and the sky.
+    int dark = 0;
+    for (int y = cy - r; y < cy + r; ++y)
+        for (int x = cx - r; x < cx + r; ++x) {
+            Pixel p = img.At(x, y);
+            dark += (p.r < 25 && p.g < 25 && p.b < 35) ? 1 : 0;
+        }
+    CHECK(dark > 100);
+
+    SUBCASE("turned away from the camera it reads mirrored; hidden it is gone") {
+        o.GetTransform().SetRotation(Quat::LookRotation({0, 0, 1}));
+        Shot back = f.Frame();
+        CHECK(CountWhite(back, cx, cy, cx + r, cy + r) > 300);  // the upright is now on the right
+        label.SetEnabled(false);
+        Shot none = f.Frame();
+        CHECK(CountWhite(none, cx - r, cy - r, cx + r, cy + r) == 0);
+    }
+}
+
+TEST_CASE("a UI button's rectangle sits at its anchored place at two window sizes") {
+    struct Row {
+        int width, height;
+    };
+    for (Row row : {Row{540, 960}, Row{800, 600}}) {
+        CAPTURE(row.width);
+        CAPTURE(row.height);
+        RenderFixture f(row.width, row.height);
+        if (!f.ready) return;
+        PlainCamera(f.scene(), {0, 0, -5});
+        GameObject& canvasObj = f.scene().CreateObject("Canvas");
+        Canvas& canvas = canvasObj.AddComponent<Canvas>();
+        // Bottom-right corner, 40 units in from both edges, 300 x 120 units.
+        GameObject& b = CreateUiObject(f.scene(), "Play", &canvasObj.GetTransform());
+        auto* rt = b.GetComponent<RectTransform>();
+        rt->SetAnchors({1, 0}, {1, 0});
+        rt->pivot = {1, 0};
+        rt->anchoredPosition = {-40, 40};
+        rt->sizeDelta = {300, 120};
+        b.AddComponent<Tavrik::Engine::Image>().color = {0.95f, 0.55f, 0.10f, 1};
+        b.AddComponent<Button>();
+        GameObject& text = CreateUiObject(f.scene(), "Label", &b.GetTransform());
+        text.GetComponent<RectTransform>()->Stretch();
+        text.AddComponent<TextLabel>("PLAY", 60, Color::White());
+
+        Shot img = f.Frame();
+        f.Save(img, "ui_" + std::to_string(row.width) + "x" + std::to_string(row.height) + ".png");
+        REQUIRE(img.width == row.width);
+        REQUIRE(img.height == row.height);
+        float s = canvas.ScaleFactor();
+        // Where the anchoring puts it, in pixels from the bottom-right corner.
+        float x1 = static_cast<float>(img.width) - 40 * s, x0 = x1 - 300 * s;
+        float y0 = 40 * s, y1 = y0 + 120 * s;
+        const Color face{0.95f, 0.55f, 0.10f};
+        auto at = [&](float x, float y) {
+            return img.At(static_cast<int>(x), static_cast<int>(y));
+        };
+        // Inside near each corner: the face colour; just outside each edge: the sky.
+        CHECK_MESSAGE(Near(at(x0 + 3, y0 + 3), face, 4), Describe(at(x0 + 3, y0 + 3)));
+        CHECK_MESSAGE(Near(at(x1 - 3, y1 - 3), face, 4), Describe(at(x1 - 3, y1 - 3)));
+        CHECK(Near(at(x0 - 3, y0 + 10), kSky, 4));
+        CHECK(Near(at(x1 + 3, y0 + 10), kSky, 4));
+        CHECK(Near(at(x0 + 10, y0 - 3), kSky, 4));
+        CHECK(Near(at(x0 + 10, y1 + 3), kSky, 4));
+        // The label's white text sits in the middle of the face.
+        CHECK(CountWhite(img, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                         static_cast<int>(y1)) > 200);
+    }
+}
+
+#endif
