@@ -90,7 +90,11 @@ void Engine::AdvanceLoads() {
         if (op->done_) continue;
         if (op->framesLoaded_ < loadFrames_) {
             ++op->framesLoaded_;
-            op->progress_ = 0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
+            // Exactly 0.9 once loaded: the float product can land just below it, and
+            // callers wait for progress >= 0.9 while activation is held back.
+            op->progress_ = op->framesLoaded_ >= loadFrames_
+                                ? 0.9f
+                                : 0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
             continue;
         }
         if (!op->allowSceneActivation) continue;

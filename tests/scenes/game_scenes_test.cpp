@@ -1,0 +1,82 @@
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "feedback/AnalyticsFacebook.h"
+#include "feedback/AnalyticsGA.h"
+#include "feedback/AnalyticsManager.h"
+#include "feedback/AnalyticsOravel.h"
+#include "feedback/ServicesFixture.h"
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelManager.h"
+#include "game-flow/boot/EntrySceneLoader.h"
+#include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "scenes/GameScenes.h"
+#include "storage/GameSettingsManager.h"
+#include "storage/InventoryManager.h"
+#include "storage/PlayerStatsManager.h"
+#include "storage/StorageEventsManager.h"
+#include "support/TestWorld.h"
+
+using namespace Tavrik;
+using Tavrik::Framework::Utility::Scenes::EntrySceneLoader;
+using Tavrik::Testing::ServicesFixture;
+using Tavrik::Testing::TestWorld;
+
+TEST_CASE("the boot scene has its loader wired to a background, a logo and a footer") {
+    TestWorld w;
+    ServicesFixture f;
+    RegisterGameScenes(w.engine);
+    REQUIRE(w.engine.LoadScene(kBootSceneName));
+    auto* loader = w.scene().FindObjectOfType<EntrySceneLoader>();
+    REQUIRE(loader);
+    CHECK(loader->strSceneNameToLoad == kGameSceneName);
+    CHECK(loader->imgBackground);
+    CHECK(loader->trLogo);
+    CHECK(loader->textFooterNotification);
+    CHECK_FALSE(loader->bRequireUserInputAfterLoading);
+}
+
+TEST_CASE("the game boots through the boot scene into the game scene and plays") {
+    TestWorld w;
+    ServicesFixture f;
+    Engine::Input::Reset();
+    RegisterGameScenes(w.engine);
+    REQUIRE(w.engine.LoadScene(kBootSceneName));
+
+    while (w.scene().Name() != kGameSceneName && Engine::Time::UnscaledTime() < 10)
+        w.step();
+    REQUIRE(w.scene().Name() == kGameSceneName);
+    // Fade in, loading, a pause and the fade out, each about a second.
+    CHECK(Engine::Time::UnscaledTime() == doctest::Approx(3.1).epsilon(0.05));
+    CHECK(w.scene().FindObjectOfType<EntrySceneLoader>() == nullptr);
+    CHECK(Services::Oravel::IsReady());
+
+    // The scene-wide components, and the analytics switched on in this scene.
+    CHECK(GameMotor::Instance());
+    CHECK(LevelManager::Instance());
+    CHECK(LevelManager::Hub());
+    CHECK(LevelManager::Data());
+    CHECK(InventoryManager::Instance());
+    CHECK(PlayerStatsManager::Instance());
+    CHECK(StorageEventsManager::Instance());
+    CHECK(GameSettingsManager::Instance());
+    REQUIRE(AnalyticsManager::Instance());
+    CHECK(AnalyticsManager::Instance()->bIsEnabled);
+    CHECK(AnalyticsGA::Instance());
+    CHECK(AnalyticsFacebook::Instance());
+    CHECK(AnalyticsOravel::Instance());
+
+    w.step();
+    REQUIRE(GameMotor::Instance());
+    CHECK(GameMotor::Instance()->GetState() == GameState::PLAYING);
+    CHECK(f.log.Count("<color='white'>GameMotor.SetState</color>: INITIALIZED") == 1);
+    CHECK(f.log.Count("<color='white'>GameMotor.SetState</color>: PLAYING") == 1);
+
+    // The first touch of the level is reported to the publisher, which is ready by now.
+    LevelManager::Hub()->FirstTouchOccured();
+    CHECK(f.analytics.Summary("oravel").back() == "level_started level=1");
+    CHECK(f.SecretsKept());
+}
