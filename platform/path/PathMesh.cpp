@@ -1,0 +1,145 @@
+#include "platform/path/PathMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+
+namespace Tavrik::Engine {
+
+PathMesh::PathMesh() : mesh_(std::make_shared<MeshData>()) {
+    wantsFrame_ = false;
+}
+
+void PathMesh::OnCreate() {
+    if (!path_) path_ = Ref<SplinePath>(GetGameObject().GetComponent<SplinePath>());
+}
+
+void PathMesh::SetPath(SplinePath* path) {
+    path_ = Ref<SplinePath>(path);
+    dirty_ = true;
+}
+
+void PathMesh::SetWidth(float metres) {
+    width_ = std::max(0.0f, metres);
+    dirty_ = true;
+}
+
+void PathMesh::SetCurb(float width, float height) {
+    curbWidth_ = std::max(0.0f, width);
+    curbHeight_ = std::max(0.0f, height);
+    dirty_ = true;
+}
+
+void PathMesh::SetRingSpacing(float metres) {
+    ringSpacing_ = std::max(0.05f, metres);
+    dirty_ = true;
+}
+
+void PathMesh::SetUvTileLength(float metres) {
+    uvTileLength_ = std::max(0.01f, metres);
+    dirty_ = true;
+}
+
+void PathMesh::SetColors(Color road, Color curb) {
+    roadColor_ = road;
+    curbColor_ = curb;
+    dirty_ = true;
+}
+
+void PathMesh::SetClipRange(double from, double to) {
+    clipFrom_ = std::clamp(from, 0.0, 1.0);
+    clipTo_ = std::clamp(to, 0.0, 1.0);
+    dirty_ = true;
+}
+
+void PathMesh::RebuildImmediate() {
+    Build();
+}
+
+void PathMesh::OnAfterFrame() {
+    SplinePath* p = path_.Get();
+    if (dirty_ || (p && p->Version() != builtPathVersion_)) Build();
+}
+
+void PathMesh::Build() {
+    dirty_ = false;
+    MeshData& m = *mesh_;
+    m.positions.clear();
+    m.normals.clear();
+    m.uvs.clear();
+    m.colors.clear();
+    m.indices.clear();
+    ++m.version;
+
+    SplinePath* p = path_.Get();
+    if (!p) return;
+    builtPathVersion_ = p->Version();
+    double length = p->Length(clipFrom_, clipTo_);
+    if (clipTo_ <= clipFrom_ || length <= 1e-6) return;
+
+    // Cross-section faces in the path's (right, up) plane.
+    struct Face {
+        Vec2 a, b;  // lateral, height
+        Vec2 n;     // normal (right, up)
+        bool curb;
+    };
+    float hw = width_ * 0.5f, cw = curbWidth_, ch = curbHeight_;
+    std::vector<Face> faces;
+    faces.push_back({{-hw, 0}, {hw, 0}, {0, 1}, false});
+    if (cw > 0 && ch > 0) {
+        faces.push_back({{-hw, 0}, {-hw, ch}, {1, 0}, true});             // left, facing the road
+        faces.push_back({{-hw - cw, ch}, {-hw, ch}, {0, 1}, true});       // left top
+        faces.push_back({{-hw - cw, 0}, {-hw - cw, ch}, {-1, 0}, true});  // left outside
+        faces.push_back({{hw, 0}, {hw, ch}, {-1, 0}, true});
+        faces.push_back({{hw, ch}, {hw + cw, ch}, {0, 1}, true});
+        faces.push_back({{hw + cw, 0}, {hw + cw, ch}, {1, 0}, true});
+    }
+
+    int rings = std::max(2, static_cast<int>(std::ceil(length / ringSpacing_)) + 1);
+    const Transform& tr = GetTransform();
+    size_t perRing = faces.size() * 2;
+    m.positions.reserve(perRing * static_cast<size_t>(rings));
+    m.normals.reserve(m.positions.capacity());
+    m.uvs.reserve(m.positions.capacity());
+    m.colors.reserve(m.positions.capacity());
+    for (int i = 0; i < rings; ++i) {
+        double f = static_cast<double>(i) / (rings - 1);
+        PathSample s = p->Evaluate(clipFrom_ + (clipTo_ - clipFrom_) * f);
+        float v = static_cast<float>(length * f / uvTileLength_);
+        for (const Face& face : faces) {
+            Vec3 n = tr.InverseTransformDirection(s.right * face.n.x + s.up * face.n.y);
+            for (int k = 0; k < 2; ++k) {
+                Vec2 q = k == 0 ? face.a : face.b;
+                Vec3 world = s.position + s.right * q.x + s.up * q.y;
+                m.positions.push_back(tr.InverseTransformPoint(world));
+                m.normals.push_back(n);
+                m.uvs.push_back({static_cast<float>(k), v});
+                m.colors.push_back(face.curb ? curbColor_ : roadColor_);
+            }
+        }
+    }
+
+    // Counter-clockwise seen from the side the normal points to. Our world is
+    // left-handed, so that is the winding whose cross product points against it.
+    auto tri = [&m](uint32_t a, uint32_t b, uint32_t c) {
+        Vec3 cr = Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        if (Dot(cr, m.normals[a]) > 0) std::swap(b, c);
+        m.indices.push_back(a);
+        m.indices.push_back(b);
+        m.indices.push_back(c);
+    };
+    m.indices.reserve(static_cast<size_t>(rings - 1) * faces.size() * 6);
+    for (int i = 0; i + 1 < rings; ++i) {
+        uint32_t r0 = static_cast<uint32_t>(static_cast<size_t>(i) * perRing);
+        uint32_t r1 = static_cast<uint32_t>(static_cast<size_t>(i + 1) * perRing);
+        for (size_t fi = 0; fi < faces.size(); ++fi) {
+            uint32_t o = static_cast<uint32_t>(fi * 2);
+            tri(r0 + o, r0 + o + 1, r1 + o);
+            tri(r0 + o + 1, r1 + o + 1, r1 + o);
+        }
+    }
+}
+
+}  // namespace Tavrik::Engine
