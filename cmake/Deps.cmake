@@ -36,12 +36,21 @@ else()
     if(TAVRIK_EGL_LIB)
         target_link_libraries(tavrik_backend_libs INTERFACE ${TAVRIK_EGL_LIB})
     endif()
+    # Sound: Debian's OpenAL Soft (libopenal-dev).
+    find_package(OpenAL REQUIRED)
+    if(TARGET OpenAL::OpenAL)
+        target_link_libraries(tavrik_backend_libs INTERFACE OpenAL::OpenAL)
+    else()
+        target_include_directories(tavrik_backend_libs SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})
+        target_link_libraries(tavrik_backend_libs INTERFACE ${OPENAL_LIBRARY})
+    endif()
 endif()
 
 # Link flags of the program and of the test executables per target.
 function(tavrik_app_link_flags target)
     if(EMSCRIPTEN)
-        target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1)
+        # -lopenal: emscripten's built-in OpenAL over Web Audio.
+        target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -lopenal)
     endif()
 endfunction()
 
@@ -49,6 +58,6 @@ function(tavrik_test_link_flags target)
     if(EMSCRIPTEN)
         # Tests run under node: real file system, exit code reported, no fetch of the wasm.
         target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
-            -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+            -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -lopenal)
     endif()
 endfunction()

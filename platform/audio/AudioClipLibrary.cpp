@@ -1,0 +1,91 @@
+#include "platform/audio/AudioClipLibrary.h"
+
+#include <chrono>
+
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+#include "platform/audio/synth/Synthesiser.h"
+
+namespace Tavrik::Engine {
+
+AudioClip SynthesiseClipFile(const std::string& name) {
+    std::string path = "audio/" + name + ".json";
+    nlohmann::json j;
+    if (!DataFolder::ReadJson(path, j)) return {};  // ReadJson wrote the line
+    Synth::Tune tune;
+    tune.name = name;
+    std::string error;
+    if (!Synth::ParseTune(j, tune, error)) {
+        LogWarning("Audio: " + path + ": " + error + "; the clip stays silent");
+        return {};
+    }
+    return Synth::Synthesise(tune);
+}
+
+int AudioClipLibrary::LoadAll(const std::string& listPath) {
+    auto began = std::chrono::steady_clock::now();
+    clips_.clear();
+    reportedMissing_.clear();
+    loaded_ = true;
+    nlohmann::json list;
+    if (!DataFolder::ReadJson(listPath, list)) {
+        LogWarning("Audio: no clip list; the game plays without sound clips");
+        return 0;
+    }
+    auto names = list.is_object() ? list.find("clips") : list.end();
+    if (!list.is_object() || names == list.end() || !names->is_array()) {
+        LogWarning("Audio: " + listPath +
+                   " has no \"clips\" list; the game plays without sound clips");
+        return 0;
+    }
+    for (const auto& n : *names) {
+        if (!n.is_string()) {
+            LogWarning("Audio: " + listPath + ": a clip name is not a string");
+            continue;
+        }
+        std::string name = n.get<std::string>();
+        if (AudioClip c = SynthesiseClipFile(name)) clips_[name] = c;
+    }
+    loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return int(clips_.size());
+}
+
+AudioClip AudioClipLibrary::Get(std::string_view name) {
+    if (!loaded_) LoadAll();
+    auto it = clips_.find(std::string(name));
+    if (it != clips_.end()) return it->second;
+    bool& reported = reportedMissing_[std::string(name)];
+    if (!reported) {
+        reported = true;
+        LogWarning("Audio: no clip \"" + std::string(name) + "\"");
+    }
+    return {};
+}
+
+std::vector<std::string> AudioClipLibrary::Names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, clip] : clips_)
+        out.push_back(name);
+    return out;
+}
+
+size_t AudioClipLibrary::TotalBytes() const {
+    size_t bytes = 0;
+    for (const auto& [name, clip] : clips_)
+        bytes += clip.Bytes();
+    return bytes;
+}
+
+void AudioClipLibrary::Clear() {
+    clips_.clear();
+    reportedMissing_.clear();
+    loaded_ = false;
+    loadSeconds_ = 0;
+}
+
+AudioClipLibrary& AudioClips() {
+    static AudioClipLibrary library;
+    return library;
+}
+
+}  // namespace Tavrik::Engine

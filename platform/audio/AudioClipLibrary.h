@@ -1,0 +1,49 @@
+#pragma once
+// The game's sounds by name, synthesised once at start from the tunes in assets/audio/.
+// "audio/Clips.json" lists the names ({"clips": ["Track_Menu_BackgroundMusic", ...]});
+// each is read from "audio/<name>.json" (layout in synth/Tune.h).
+//
+// LoadAll runs once at start-up (the first Get does it when nobody did). A missing or
+// malformed file costs that clip only: one log line, and Get returns none for it.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace Tavrik::Engine {
+
+class AudioClipLibrary {
+  public:
+    // Reads the list and synthesises every clip in it, replacing what was loaded.
+    // Returns the number of clips made.
+    int LoadAll(const std::string& listPath = "audio/Clips.json");
+    bool Loaded() const { return loaded_; }
+
+    // The clip of that name; none, with one log line per name, when there is none.
+    AudioClip Get(std::string_view name);
+    bool Has(std::string_view name) const { return clips_.count(std::string(name)) > 0; }
+    std::vector<std::string> Names() const;
+
+    // Sample memory of every clip, and the wall-clock time the last LoadAll took.
+    size_t TotalBytes() const;
+    double LoadSeconds() const { return loadSeconds_; }
+
+    // Forgets everything (tests).
+    void Clear();
+
+  private:
+    std::map<std::string, AudioClip> clips_;
+    std::map<std::string, bool> reportedMissing_;
+    bool loaded_ = false;
+    double loadSeconds_ = 0;
+};
+
+// The library of this run.
+AudioClipLibrary& AudioClips();
+
+// Reads "audio/<name>.json" and synthesises it; none, with a log line, on failure.
+AudioClip SynthesiseClipFile(const std::string& name);
+
+}  // namespace Tavrik::Engine
