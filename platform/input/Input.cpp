@@ -13,6 +13,7 @@ struct RawTouch {
     bool down = false;
     bool cancelled = false;
     bool pressedSinceFrame = false;  // a tap shorter than a frame still begins
+    unsigned long long order = 0;    // when it last went down: touches list in this order
 };
 
 struct State {
@@ -25,6 +26,7 @@ struct State {
     Vec2 mouse;
     bool mousePresent = false;
     bool mouseActsAsTouch = true;
+    unsigned long long pressSerial = 0;
     Vec2 screen{540, 960};
     float dpi = 1.0f;
 };
@@ -78,9 +80,13 @@ float Input::ScreenDpiScale() {
 }
 
 void Input::FeedTouch(int fingerId, Vec2 position, bool down) {
-    RawTouch& t = S().raw[fingerId];
+    State& s = S();
+    RawTouch& t = s.raw[fingerId];
     t.position = position;
-    if (down && !t.down) t.pressedSinceFrame = true;
+    if (down && !t.down) {
+        t.pressedSinceFrame = true;
+        t.order = ++s.pressSerial;
+    }
     t.down = down;
     t.cancelled = false;
 }
@@ -121,7 +127,14 @@ void Input::FeedKey(Key k, bool down) {
 }
 
 void Input::SetMouseActsAsTouch(bool on) {
-    S().mouseActsAsTouch = on;
+    State& s = S();
+    if (s.mouseActsAsTouch == on) return;
+    // The mouse's finger must not stay down once the mouse stops being one.
+    if (!on) {
+        auto it = s.raw.find(kMouseTouchId);
+        if (it != s.raw.end() && it->second.down) FeedTouch(kMouseTouchId, s.mouse, false);
+    }
+    s.mouseActsAsTouch = on;
 }
 bool Input::MouseActsAsTouch() {
     return S().mouseActsAsTouch;
@@ -147,7 +160,8 @@ void Input::BeginFrame() {
     for (size_t k = 0; k < s.keyHeld.size(); ++k) {
         bool was = s.keyHeld[k];
         bool now = s.keyRaw[k] || s.keyPressedRaw[k];
-        s.keyDown[k] = !was && now;
+        // Released and pressed again between two frames: a new press.
+        s.keyDown[k] = (!was && now) || (was && s.keyPressedRaw[k]);
         s.keyUp[k] = was && !s.keyRaw[k] && !s.keyPressedRaw[k];
         s.keyHeld[k] = now;
         s.keyPressedRaw[k] = false;
@@ -163,6 +177,7 @@ void Input::BeginFrame() {
         return false;
     };
     s.touches.clear();
+    std::vector<std::pair<unsigned long long, Touch>> ordered;
     for (auto it = s.raw.begin(); it != s.raw.end();) {
         int id = it->first;
         RawTouch& r = it->second;
@@ -177,6 +192,15 @@ void Input::BeginFrame() {
         } else if (had && r.cancelled) {
             t.phase = TouchPhase::Cancelled;
             t.deltaPosition = r.position - last;
+        } else if (had && r.pressedSinceFrame) {
+            // Lifted and put down again between two frames: the old touch ends now and
+            // the new one begins next frame (pressedSinceFrame stays set for it).
+            t.phase = TouchPhase::Ended;
+            t.deltaPosition = r.position - last;
+            ordered.emplace_back(r.order, t);
+            s.lastPositions[id] = r.position;
+            ++it;
+            continue;
         } else if (had && !r.down) {
             t.phase = TouchPhase::Ended;
             t.deltaPosition = r.position - last;
@@ -191,10 +215,14 @@ void Input::BeginFrame() {
             continue;
         }
         r.pressedSinceFrame = false;
-        s.touches.push_back(t);
+        ordered.emplace_back(r.order, t);
         s.lastPositions[id] = r.position;
         ++it;
     }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, t] : ordered)
+        s.touches.push_back(t);
     // A touch that began and ended between two frames is reported as Began this
     // frame; its end comes next frame (r.down is false, so it will read Ended).
 }

@@ -1,0 +1,51 @@
+#include "platform/input/DragReporter.h"
+
+#include <algorithm>
+
+#include "platform/input/Input.h"
+#include "platform/ui/EventSystem.h"
+
+namespace Tavrik::Engine {
+
+void DragReporter::OnFrame() {
+    last_ = {};
+    Vec2 sum{};
+    int count = 0;
+    for (const Touch& t : Input::Touches()) {
+        bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+        auto ig = std::find(ignored_.begin(), ignored_.end(), t.fingerId);
+        if (t.phase == TouchPhase::Began) {
+            if (ig != ignored_.end()) ignored_.erase(ig);
+            if (ignoreStartedOverUi && !UiRaycastAll(GetScene(), t.position).empty()) {
+                ignored_.push_back(t.fingerId);
+                continue;
+            }
+        } else if (ig != ignored_.end()) {
+            if (ends) ignored_.erase(ig);
+            continue;
+        }
+        if (ends) continue;
+        sum += t.deltaPosition;
+        ++count;
+    }
+    if (count == 0) return;
+    if (requiredFingerCount > 0 && count != requiredFingerCount) return;
+
+    Vec2 d = sum / static_cast<float>(count);
+    switch (coordinates) {
+        case DragCoordinates::ScaledPixels:
+            d = d / Input::ScreenDpiScale();
+            break;
+        case DragCoordinates::ScreenPixels:
+            break;
+        case DragCoordinates::ScreenFraction: {
+            Vec2 s = Input::ScreenSize();
+            d = {s.x > 0 ? d.x / s.x : 0, s.y > 0 ? d.y / s.y : 0};
+            break;
+        }
+    }
+    last_ = d * multiplier;
+    OnDrag.Raise(last_);
+}
+
+}  // namespace Tavrik::Engine
