@@ -5,7 +5,11 @@
 #include "platform/backends/headless/HeadlessLoop.h"
 
 #ifndef __EMSCRIPTEN__
+#include <cstdio>
+
+#include "platform/Log.h"
 #include "platform/backends/native/SqlitePreferenceStore.h"
+#include "platform/backends/native/WindowRun.h"
 #endif
 
 namespace Tavrik::App {
@@ -26,6 +30,33 @@ class HeadlessBackends : public RunBackends {
     Engine::HeadlessLoop loop_;
 };
 
+#ifndef __EMSCRIPTEN__
+// A window drawn by the GLES renderer, input from GLFW, real frame time.
+class WindowBackends : public RunBackends {
+  public:
+    const char* Name() const override { return "window"; }
+    bool Open(const RunnerOptions& o, std::string& error) {
+        Engine::Native::WindowRunOptions wo;
+        wo.width = o.windowWidth;
+        wo.height = o.windowHeight;
+        wo.screenshot = o.screenshot;
+        shot_ = o.screenshot;
+        return run_.Open(wo, error);
+    }
+    uint64_t Run(Engine::Engine& engine, int64_t maxFrames,
+                 const std::function<bool()>& stop) override {
+        // A screenshot needs a last frame: 60 (one second) unless --frames says.
+        if (maxFrames < 0 && !shot_.empty()) maxFrames = 60;
+        return run_.Run(engine, maxFrames, stop);
+    }
+    int ExitStatus() const override { return run_.ScreenshotOk() ? 0 : 1; }
+
+  private:
+    Engine::Native::WindowRun run_;
+    std::string shot_;
+};
+#endif
+
 }  // namespace
 
 void InstallPreferenceStore(const std::string& dataDir) {
@@ -39,8 +70,19 @@ void InstallPreferenceStore(const std::string& dataDir) {
 
 std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& /*engine*/,
                                             const RunnerOptions& options) {
-    // The window run (GLFW, GLES renderer, OpenAL, real frame time) is chosen here
-    // when there is one and --headless is not given. Until then every run is headless.
+#ifndef __EMSCRIPTEN__
+    if (!options.headless) {
+        auto window = std::make_unique<WindowBackends>();
+        std::string error;
+        if (window->Open(options, error)) return window;
+        std::fprintf(stderr,
+                     "runner: cannot open a window (%s); use --headless to run without one\n",
+                     error.c_str());
+        return nullptr;
+    }
+    if (!options.screenshot.empty())
+        Engine::Log("runner: --screenshot needs a window; a headless run draws nothing");
+#endif
     return std::make_unique<HeadlessBackends>(options.fixedStep);
 }
 

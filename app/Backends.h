@@ -22,14 +22,16 @@ class RunBackends {
     // (negative: no limit) or `stop` returns true. Returns the frames run.
     virtual uint64_t Run(Engine::Engine& engine, int64_t maxFrames,
                          const std::function<bool()>& stop) = 0;
+    // Exit status of the run once it ended (a screenshot that could not be written: 1).
+    virtual int ExitStatus() const { return 0; }
 };
 
 // Opens the preference store kept in `dataDir` and makes it the one the game uses:
 // the SQLite file natively, memory in the browser until its own store exists.
 void InstallPreferenceStore(const std::string& dataDir);
 
-// Installs the chosen backends' stages on `engine`. Never fails: when the asked-for
-// backend is missing, a headless run is chosen and the reason logged.
+// Installs the chosen backends' stages on `engine`. A window run without a display
+// gives none, after one line on stderr that suggests --headless.
 std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& engine, const RunnerOptions& options);
 
 }  // namespace Tavrik::App

@@ -22,6 +22,21 @@ bool ParseCount(const std::string& text, int64_t& out) {
     return true;
 }
 
+// "1280x720"; both sides from 64 to 16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    if (x > 5 || text.size() - x - 1 > 5) return false;
+    long w = std::strtol(text.c_str(), nullptr, 10);
+    long h = std::strtol(text.c_str() + x + 1, nullptr, 10);
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool ParseSeconds(const std::string& text, float& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -60,6 +75,16 @@ const std::vector<Flag>& Flags() {
          }},
         {"--fixed-dt", "S", "seconds per headless frame, above 0 and at most 0.1 (default 1/60)",
          [](const std::string& v, RunnerOptions& o) { return ParseSeconds(v, o.fixedStep); }},
+        {"--window", "WxH", "window size in points (default 540x960, portrait)",
+         [](const std::string& v, RunnerOptions& o) {
+             return ParseWindowSize(v, o.windowWidth, o.windowHeight);
+         }},
+        {"--screenshot", "FILE",
+         "write the last frame as a PNG (with --frames N; default 60 frames)",
+         [](const std::string& v, RunnerOptions& o) {
+             o.screenshot = v;
+             return !v.empty();
+         }},
     };
     return flags;
 }

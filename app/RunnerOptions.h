@@ -10,6 +10,9 @@ struct RunnerOptions {
     int64_t frames = -1;             // stop after this many frames; negative: no limit
     std::string dataDir;             // store and logs; empty: the user's data folder
     float fixedStep = 1.0f / 60.0f;  // seconds per frame of a headless run
+    int windowWidth = 540;           // --window WxH, in screen points
+    int windowHeight = 960;
+    std::string screenshot;  // --screenshot FILE.png: the last frame of a windowed run
 };
 
 enum class ParseOutcome { Run, Help, Error };

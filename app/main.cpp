@@ -71,7 +71,9 @@ int Run(const App::RunnerOptions& options) {
         Engine::Engine engine;
         RegisterGameScenes(engine);
         std::unique_ptr<App::RunBackends> backends = App::ChooseBackends(engine, options);
-        if (engine.LoadScene(kBootSceneName)) {
+        if (!backends) {
+            status = 1;
+        } else if (engine.LoadScene(kBootSceneName)) {
             Engine::Log(std::string("runner: ") + backends->Name() + ", data in " + dataDir);
             uint64_t frames = backends->Run(engine, options.frames, [&engine] {
                 if (g_stopSignal) engine.Quit();
@@ -81,6 +83,7 @@ int Run(const App::RunnerOptions& options) {
                 Engine::Log(std::string("runner: stopping on ") +
                             (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
             Engine::Log("runner: stopped after " + std::to_string(frames) + " frames");
+            status = backends->ExitStatus();
         } else {
             status = 1;
         }

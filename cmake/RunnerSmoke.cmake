@@ -53,4 +53,20 @@ expect_match("${kept}" "^this is not a database, and it must not be lost$" "move
 file(READ ${WORK}/data/runner.previous.log previous)
 expect_match("${previous}" "stopped after 30 frames" "runner.previous.log")
 
+# The window: bad sizes are refused; without a display a windowed run says so in
+# one line and suggests --headless; with one (CI runs this under xvfb-run too) it
+# opens, draws and writes the screenshot.
+foreach(bad "--window;10x10" "--window;540" "--window;x960" "--window;540x960x2" "--screenshot;")
+    expect_run(2 ${bad})
+endforeach()
+if("$ENV{DISPLAY}" STREQUAL "" AND "$ENV{WAYLAND_DISPLAY}" STREQUAL "")
+    expect_run(1 --frames 1 --data-dir ${WORK}/data)
+    expect_match("${err}" "cannot open a window.*--headless" "windowed run without a display")
+else()
+    expect_run(0 --frames 5 --window 360x640 --screenshot ${WORK}/shot.png --data-dir ${WORK}/data)
+    file(READ ${WORK}/shot.png head LIMIT 24 HEX)
+    # PNG signature, then the IHDR width 360 (0x168) and height 640 (0x280).
+    expect_match("${head}" "^89504e470d0a1a0a0000000d4948445200000168" "screenshot header")
+endif()
+
 file(REMOVE_RECURSE ${WORK})

@@ -64,7 +64,7 @@ GlfwWindow::~GlfwWindow() {
 bool GlfwWindow::Open(const Options& o, std::string& error) {
     Close();
     if (!DisplayAvailable()) {
-        error = "no display (DISPLAY is not set)";
+        error = "DISPLAY is not set";
         return false;
     }
     if (glfwUsers == 0 && !glfwInit()) {

@@ -1,7 +1,11 @@
 #pragma once
-// The windowed run of the game: opens the window, draws every frame with the
-// GLES renderer and feeds input, until the window closes, the engine quits or
-// (with a frame count) that many frames have run. Called from app/.
+// The windowed run of the game: a GLFW window, the GLES renderer drawing every
+// frame, input fed from the window, real frame time (fixed 1/60 s steps when a
+// frame count is given, so screenshots do not depend on this machine's speed).
+// app/ opens it when choosing backends, then runs it.
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace Tavrik::Engine {
@@ -10,19 +14,37 @@ class Engine;
 
 namespace Tavrik::Engine::Native {
 
+class GlfwWindow;
+
 struct WindowRunOptions {
     int width = 540;  // window size in points, portrait like a phone
     int height = 960;
-    int frames = -1;         // stop after this many frames; -1 runs until closed
-    std::string screenshot;  // write the last frame here as PNG (with frames)
+    std::string screenshot;  // PNG of the last frame of a run with a frame count
     bool vsync = true;
 };
 
-// Exit code for main(): 0 on a clean end, 1 when no window could open (one line
-// on stderr suggests --headless), 2 when the screenshot could not be written.
-int RunInWindow(Engine& engine, const WindowRunOptions& options);
+class WindowRun {
+  public:
+    WindowRun();
+    ~WindowRun();
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
 
-// "1280x720" -> 1280, 720; false for anything else (absurd sizes too).
-bool ParseWindowSize(const std::string& text, int& width, int& height);
+    // Opens the window and the renderer; false with the reason in `error`.
+    bool Open(const WindowRunOptions& options, std::string& error);
+
+    // Runs frames until the window closes, the engine quits, `maxFrames` have run
+    // (negative: no limit) or `stop` returns true. Returns the frames run.
+    uint64_t Run(Engine& engine, int64_t maxFrames, const std::function<bool()>& stop);
+
+    // False when a screenshot was asked for and could not be written.
+    bool ScreenshotOk() const { return screenshotOk_; }
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    WindowRunOptions options_;
+    bool screenshotOk_ = true;
+};
 
 }  // namespace Tavrik::Engine::Native
