@@ -8,18 +8,21 @@ namespace Tavrik::Engine {
 template <class T>
 class SingleInstance {
 public:
-    static T* Instance() { return instance_; }
+    // The cast happens here, on a fully built object: casting to T inside this
+    // base's constructor or destructor, while T is not (or no longer) alive, is
+    // undefined behaviour (and the sanitizer build reports it).
+    static T* Instance() { return static_cast<T*>(instance_); }
 
 protected:
-    SingleInstance() { instance_ = static_cast<T*>(this); }
+    SingleInstance() { instance_ = this; }
     ~SingleInstance() {
-        if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+        if (instance_ == this) instance_ = nullptr;
     }
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
 private:
-    static inline T* instance_ = nullptr;
+    static inline SingleInstance* instance_ = nullptr;
 };
 
 }  // namespace Tavrik::Engine
