@@ -6,6 +6,9 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Tavrik::Engine {
 
@@ -670,6 +673,41 @@ TweenHandle Tween::Float(Scene& scene, const void* target, float from, float to,
 TweenHandle Tween::Float(Component& owner, float from, float to, float d,
                          std::function<void(float)> onValue) {
     return Float(owner.GetScene(), &owner, from, to, d, std::move(onValue)).LinkTo(owner);
+}
+
+TweenHandle Tween::AnchorPos(RectTransform& rect, Vec2 to, float d) {
+    RectTransform* r = &rect;
+    return To<Vec2>(
+        rect, [r] { return r->AnchoredPosition(); }, [r](Vec2 v) { r->SetAnchoredPosition(v); }, to,
+        d);
+}
+TweenHandle Tween::UiScale(RectTransform& rect, Vec2 to, float d) {
+    RectTransform* r = &rect;
+    return To<Vec2>(
+        rect, [r] { return r->Scale(); }, [r](Vec2 v) { r->SetScale(v); }, to, d);
+}
+TweenHandle Tween::UiScale(RectTransform& rect, float uniform, float d) {
+    return UiScale(rect, Vec2{uniform, uniform}, d);
+}
+TweenHandle Tween::ColorTo(Graphic& g, Color to, float d) {
+    Graphic* p = &g;
+    return To<Color>(
+        g, [p] { return p->GetColor(); }, [p](Color c) { p->SetColor(c); }, to, d);
+}
+TweenHandle Tween::Fade(Graphic& g, float alpha, float d) {
+    Graphic* p = &g;
+    return To<float>(
+        g, [p] { return p->GetColor().a; }, [p](float a) { p->SetAlpha(a); }, alpha, d);
+}
+TweenHandle Tween::FadeRenderAlpha(Graphic& g, float alpha, float d) {
+    Graphic* p = &g;
+    return To<float>(
+        g, [p] { return p->RenderAlpha(); }, [p](float a) { p->SetRenderAlpha(a); }, alpha, d);
+}
+TweenHandle Tween::Fade(CanvasGroup& group, float alpha, float d) {
+    CanvasGroup* p = &group;
+    return To<float>(
+        group, [p] { return p->alpha; }, [p](float a) { p->alpha = a; }, alpha, d);
 }
 
 TweenHandle Tween::DelayedCall(Component& owner, float seconds, std::function<void()> fn,

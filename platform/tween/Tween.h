@@ -38,6 +38,9 @@ namespace Tavrik::Engine {
 
 class Component;
 class Transform;
+class RectTransform;
+class Graphic;
+class CanvasGroup;
 
 enum class LoopType {
     Restart,  // each loop starts again from the start value
@@ -240,6 +243,16 @@ class Tween {
     template <class T>
     static TweenHandle To(Scene& scene, const void* target, std::function<T()> get,
                           std::function<void(T)> set, T to, float duration);
+
+    // UI. Keyed by the component given (so KillAll(rect) stops them).
+    static TweenHandle AnchorPos(RectTransform& rect, Vec2 to, float duration);
+    static TweenHandle UiScale(RectTransform& rect, Vec2 to, float duration);
+    static TweenHandle UiScale(RectTransform& rect, float uniform, float duration);
+    static TweenHandle ColorTo(Graphic& g, Color to, float duration);
+    static TweenHandle Fade(Graphic& g, float alpha, float duration);  // the colour's alpha
+    // The graphic's render alpha: fades that keep the colour's own alpha.
+    static TweenHandle FadeRenderAlpha(Graphic& g, float alpha, float duration);
+    static TweenHandle Fade(CanvasGroup& group, float alpha, float duration);
 
     // Calls fn after `seconds` (scaled time unless ignoreTimeScale). A delayed
     // call is a tween without a value: Kill on its handle cancels it, and

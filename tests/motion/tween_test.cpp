@@ -6,6 +6,9 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik::Engine;
@@ -459,4 +462,34 @@ TEST_CASE("a handle outliving its scene reads as inactive") {
     CHECK_FALSE(h.IsActive());
     h.Complete();
     h.Kill();
+}
+
+TEST_CASE("UI forms: anchored position, scale, colour and alpha, keyed by their component") {
+    TestWorld w;
+    GameObject& o = w.scene().CreateObject("plate");
+    RectTransform& rect = o.AddComponent<RectTransform>();
+    Image& img = o.AddComponent<Image>();
+    CanvasGroup& group = o.AddComponent<CanvasGroup>();
+    rect.SetAnchoredPosition({0, -410});
+    img.SetRenderAlpha(0);
+    Tween::AnchorPos(rect, {0, 40}, 0.5f).SetEase(Ease::Linear);
+    Tween::UiScale(rect, 1.1f, 0.5f).SetEase(Ease::Linear);
+    Tween::ColorTo(img, Color{1, 0, 0, 1}, 0.5f).SetEase(Ease::Linear);
+    Tween::FadeRenderAlpha(img, 1, 0.5f).SetEase(Ease::Linear).SetIgnoreTimeScale();
+    Tween::Fade(group, 0, 0.5f).SetEase(Ease::Linear);
+    w.step(15);
+    CHECK(rect.AnchoredPosition().y == doctest::Approx(-185).epsilon(1e-3));
+    CHECK(rect.Scale().x == doctest::Approx(1.05f).epsilon(1e-3));
+    CHECK(img.GetColor().g == doctest::Approx(0.5f).epsilon(1e-3));
+    CHECK(img.RenderAlpha() == doctest::Approx(0.5f).epsilon(1e-3));
+    CHECK(group.alpha == doctest::Approx(0.5f).epsilon(1e-3));
+    CHECK(Tween::KillAll(rect) == 2);  // the image's and the group's keep running
+    w.step(15);
+    CHECK(rect.AnchoredPosition().y == doctest::Approx(-185).epsilon(1e-3));
+    CHECK(img.GetColor() == Color{1, 0, 0, 1});
+    CHECK(img.RenderAlpha() == 1.0f);
+    CHECK(group.alpha == 0.0f);
+    Tween::Fade(img, 0.25f, 0.1f);
+    w.step(6);
+    CHECK(img.GetColor().a == 0.25f);
 }
