@@ -30,7 +30,7 @@ class ContactSystem : public SceneSystem {
   public:
     static constexpr FrameStage kStage = FrameStage::Contacts;
 
-    explicit ContactSystem(Scene& scene) : scene_(scene) {}
+    explicit ContactSystem(Scene&) {}
     void Step() override;
 
     size_t VolumeCount() const { return entries_.size() - holes_; }
@@ -64,7 +64,6 @@ class ContactSystem : public SceneSystem {
     void Sort();
     void Deliver(TriggerVolume& self, TriggerVolume& other);
 
-    Scene& scene_;
     std::vector<Entry> entries_;   // in the order they were added
     std::vector<Span> spans_;      // by bounds' near z, as of the last step
     std::vector<Hit> hits_;        // this step's overlaps
