@@ -10,6 +10,11 @@
 // before LevelManager is added.
 // First frame: GameMotor.SetState(INITIALIZED), then StartGameInstantly(false), so the
 // game is PLAYING at the end of the first frame and waits for the first touch.
+//
+// While enabled it handles GameMotor's OnFinishGame (the score is shown again, an ad
+// offer is reported when the run earned coins, and the win or lose screen visit is
+// reported) and the hub's OnLevelDraw (FinishGame(true) at once) and
+// OnLevelEndPodiumReached (one short strong pulse).
 #include <vector>
 
 #include "platform/Component.h"
@@ -18,6 +23,7 @@
 
 namespace Tavrik {
 
+class GameMotor;
 class LevelController;
 class LevelData;
 class LevelSpawner;
@@ -43,7 +49,17 @@ class LevelManager : public Engine::Component, public Engine::SingleInstance<Lev
 
   protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFirstFrame() override;
+
+  private:
+    void OnFinishGame(bool bWin);
+    void OnLevelDraw();
+    void OnLevelEndPodiumReached();
+
+    Engine::Ref<GameMotor> subscribedMotor_;
+    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

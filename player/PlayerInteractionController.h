@@ -1,26 +1,12 @@
 #pragma once
 // The contact layers and scan settings the character carries for interactable
 // objects. It has no per-frame behaviour: collectibles, obstacles and platforms
-// detect the character themselves through their trigger volumes.
-//
-// The engine names layers rather than numbering them, so the interactable layers are
-// kept as a set of names; a scan (none runs in the game) would consider an object
-// whose layer is in lmInteractables.
-#include <string>
-#include <vector>
-
+// detect the character themselves through their trigger volumes. The layer numbers
+// and the mask are looked up once, at creation.
 #include "platform/Component.h"
+#include "platform/contacts/Layers.h"
 
 namespace Tavrik {
-
-struct LayerMask {
-    std::vector<std::string> layers;
-    bool Contains(const std::string& layer) const {
-        for (const std::string& l : layers)
-            if (l == layer) return true;
-        return false;
-    }
-};
 
 class PlayerInteractionController : public Engine::Component {
   public:
@@ -34,11 +20,17 @@ class PlayerInteractionController : public Engine::Component {
         wantsAfterFrame_ = false;
     }
 
+    int nLayerCollectible = -1;
+    int nLayerArmyGate = -1;
+    int nLayerPowerGate = -1;
+    int nLayerBallista = -1;
     float fInteractionInterval = 0.25f;  // seconds between scans
     float fInteractionTimer = 0;         // seconds since the last scan
     float fInteractionScanRadius = 1;    // world units
-    LayerMask lmInteractables{
-        {strLayerCollectible, strLayerArmyGate, strLayerPowerGate, strLayerBallista}};
+    Engine::LayerMask lmInteractables;   // the four layers above
+
+  protected:
+    void OnCreate() override;
 };
 
 }  // namespace Tavrik

@@ -2,6 +2,8 @@
 // A headless game scene with the flow's scene-wide components, and a journal that
 // records log lines and hub events in one sequence, so a test can pin the exact
 // order of what a call writes and raises.
+#include <doctest/doctest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,19 @@
 #include "storage/StorageEventsManager.h"
 #include "support/TestWorld.h"
 
+// Failed comparisons of sequences print the sequences.
+namespace doctest {
+template <>
+struct StringMaker<std::vector<std::string>> {
+    static String convert(const std::vector<std::string>& v) {
+        std::string out = "{";
+        for (size_t i = 0; i < v.size(); ++i)
+            out += (i ? ", \"" : "\"") + v[i] + "\"";
+        return (out + "}").c_str();
+    }
+};
+}  // namespace doctest
+
 namespace Tavrik::Testing {
 
 struct Journal : Engine::LogSink {
@@ -32,6 +47,15 @@ struct Journal : Engine::LogSink {
     void Note(std::string s) { entries.push_back(std::move(s)); }
     void Clear() { entries.clear(); }
 };
+
+// The entries that do not contain `needle`.
+inline std::vector<std::string> Without(const std::vector<std::string>& entries,
+                                        const std::string& needle) {
+    std::vector<std::string> out;
+    for (const std::string& e : entries)
+        if (e.find(needle) == std::string::npos) out.push_back(e);
+    return out;
+}
 
 inline std::string B(bool b) {
     return b ? "true" : "false";

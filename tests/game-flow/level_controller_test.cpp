@@ -44,7 +44,12 @@ TEST_CASE("only the first end of a level logs and raises; the next preparation o
             if (e == Complete) f.hub().CompleteLevel();
             if (e == Draw) f.hub().DrawLevel();
         }
-        CHECK(j.entries == row.expected);
+        // A draw also finishes the game at once; only the hub's own lines count here.
+        Strings hubOnly;
+        for (const std::string& e : j.entries)
+            if (e.rfind("log ", 0) != 0 || e.find("LevelEventsManager") != std::string::npos)
+                hubOnly.push_back(e);
+        CHECK(hubOnly == row.expected);
         CHECK(f.hub().isLevelEnded);
 
         // A new game clears the guard before anything else hears of it.

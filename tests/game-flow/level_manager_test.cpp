@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "FlowWorld.h"
+#include "feedback/AnalyticsManager.h"
+#include "feedback/ServicesFixture.h"
 #include "level-generation/LevelSpawner.h"
 #include "platform/Scene.h"
 
@@ -80,4 +82,73 @@ TEST_CASE("a level manager without a motor does nothing on its first frame") {
     w.step(2);
     CHECK(lm.controller.Get() != nullptr);
     CHECK(lm.datas->nLevelNumber == 1);
+}
+
+TEST_CASE("a draw finishes the game as a win inside its own raise") {
+    FlowWorld f;
+    f.AddLevelManager();
+    f.step();
+    Journal j;
+    RecordMotor(*f.motor, j);
+    RecordHub(f.hub(), j);
+    int scoreUpdates = 0;
+    f.hub().OnScoreValueUpdated.Subscribe(&scoreUpdates, [&] { ++scoreUpdates; });
+    f.hub().DrawLevel();
+    CHECK(Without(j.entries, "log ") ==
+          Strings{"StateChange PLAYING>FINISHED", "FinishGame true", "LevelDraw"});
+    CHECK(f.motor->GetState() == GameState::FINISHED);
+    CHECK(scoreUpdates == 1);
+}
+
+TEST_CASE("a finished game reports an ad offer when coins were earned, then the screen visit") {
+    struct Row {
+        bool bWin;
+        int nCoins;
+        Strings standard;
+    };
+    const std::string offer = "ad_offer network=78 placement_id=OfferDoubleCoins rewarded=true";
+    const std::vector<Row> rows = {
+        {true, 0, {"screen_visit screen_name=Win"}},
+        {false, 0, {"screen_visit screen_name=Lose"}},
+        {true, 3, {offer, "screen_visit screen_name=Win"}},
+        {false, 1, {offer, "screen_visit screen_name=Lose"}},
+        {true, -2, {"screen_visit screen_name=Win"}},
+    };
+    for (const Row& row : rows) {
+        INFO("win ", row.bWin, " coins ", row.nCoins);
+        FlowWorld f;
+        ServicesFixture services;
+        f.world.scene().CreateObject("Analytics").AddComponent<AnalyticsManager>().bIsEnabled =
+            true;
+        f.AddLevelManager();
+        f.step();
+        f.datas().nCoins = row.nCoins;
+        f.motor->FinishGame(row.bWin);
+        CHECK(services.analytics.Summary("standard") == row.standard);
+    }
+}
+
+TEST_CASE("reaching the podium plays one short strong pulse") {
+    FlowWorld f;
+    ServicesFixture services;
+    f.AddLevelManager();
+    f.step();
+    f.hub().LevelEndPodiumReached();
+    const auto& played = Services::Haptics::Recorded();
+    REQUIRE(played.size() == 1);
+    CHECK(played[0].amplitude == doctest::Approx(1.0f));
+    CHECK(played[0].frequency == doctest::Approx(0.15f));
+}
+
+TEST_CASE("a disabled level manager hears neither the motor nor the hub") {
+    FlowWorld f;
+    f.AddLevelManager();
+    f.step();
+    f.manager->SetEnabled(false);
+    int scoreUpdates = 0;
+    f.hub().OnScoreValueUpdated.Subscribe(&scoreUpdates, [&] { ++scoreUpdates; });
+    f.hub().DrawLevel();
+    CHECK(f.motor->GetState() == GameState::PLAYING);
+    f.motor->FinishGame(false);
+    CHECK(scoreUpdates == 0);
 }
