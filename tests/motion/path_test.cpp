@@ -8,6 +8,7 @@
 #include "platform/path/PathFollower.h"
 #include "platform/path/PathMesh.h"
 #include "platform/path/SplinePath.h"
+#include "platform/tween/Tween.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik::Engine;
@@ -456,4 +457,23 @@ TEST_CASE("a path mesh covers only its clip range and rebuilds when asked") {
     mesh.RebuildImmediate();
     CHECK(m.positions.empty());
     CHECK(m.indices.empty());
+}
+
+TEST_CASE("a tween started by a follower's event does not make the followers step twice") {
+    // The first tween of a scene creates its tween system in the middle of the
+    // path-follower stage; the stage must still step each follower once.
+    TestWorld w;
+    SplinePath& road = StraightPath(w, 1, 2);  // 1 m long
+    PathFollower& f = MakeFollower(w, road, 30);
+    FollowerLog log;
+    log.Attach(f);
+    f.OnEndReached.Subscribe(&road, [&](double) { Tween::ScaleY(f.GetTransform(), 0, 0.25f); });
+    w.step(1);  // 0.5 m
+    CHECK(log.motions == 1);
+    w.step(1);  // reaches the end: the tween system is born
+    CHECK(log.ends.size() == 1);
+    CHECK(log.motions == 2);
+    w.step(1);
+    CHECK(log.motions == 3);
+    CHECK(Tween::IsTweening(f.GetTransform()));
 }
