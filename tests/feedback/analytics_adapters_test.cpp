@@ -157,6 +157,7 @@ TEST_CASE("the standard events: sent only while the manager is switched on") {
             CHECK(m->bIsEnabled);  // the game scene switches it on
             m->bIsEnabled = on;
             g.step();
+            g.MakeOravelReady();
             g.hub().FailLevel();  // the other channels go on regardless
             row.call(*m);
             Strings standard = g.services.analytics.Summary("standard");
@@ -165,6 +166,7 @@ TEST_CASE("the standard events: sent only while the manager is switched on") {
             else
                 CHECK(standard.empty());
             CHECK(Progression(g) == Strings{"progression progression01=1 status=Fail"});
+            CHECK(Notifications(g) == Strings{"level_failed level=1"});
         }
     }
 }
