@@ -50,4 +50,8 @@ uint32_t AudioOutputGeneration() {
     return TheOutput().generation;
 }
 
+void ResumeAudio() {
+    AudioOutput().ResumeAfterGesture();
+}
+
 }  // namespace Tavrik::Engine

@@ -53,5 +53,8 @@ AudioBackend& AudioOutput();
 void SetAudioOutput(std::unique_ptr<AudioBackend> backend);
 // Changes each time a backend is installed, so sources notice that their voices are gone.
 uint32_t AudioOutputGeneration();
+// The hook for the browser's first user gesture (the web input calls it on the first
+// touch or click): lets the output's sound start. Harmless anywhere, any number of times.
+void ResumeAudio();
 
 }  // namespace Tavrik::Engine

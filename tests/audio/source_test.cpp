@@ -249,6 +249,8 @@ TEST_CASE("in the background the output holds still and every source's clock sto
     CHECK_FALSE(w.out.Suspended());
     CHECK(w.out.Count(C::Suspend) == 1);  // two sources, one suspension
     CHECK(w.out.Count(C::Wake) == 1);
+    ResumeAudio();  // the web input's first-touch hook reaches the output
+    CHECK(w.out.Count(C::Gesture) == 1);
     CHECK(w.src.IsPlaying());  // half of the clip is left
     CHECK(sfx.IsPlaying());
     w.advance(0.6);
@@ -269,4 +271,26 @@ TEST_CASE("a new output silences sources made under the old one; they play on th
     CHECK(fresh.Count(C::Create) == 1);
     CHECK(fresh.Count(C::Play, "Track") == 1);
     SetAudioOutput(nullptr);
+}
+
+TEST_CASE("a music source and an effects source on one object do not disturb each other") {
+    SourceWorld w;
+    AudioSource& music = w.src;
+    AudioSource& sfx = w.obj.AddComponent<AudioSource>();
+    music.SetClip(Silence("Track_InGame_Run_Normal", 4.0));
+    music.SetVolume(0.3f);
+    music.SetLoop(true);
+    music.Play();
+    sfx.PlayOneShot(Silence("Sfx_Hit_01", 0.25));
+    music.Pause();  // music switched off in the settings
+    CHECK_FALSE(music.IsPlaying());
+    CHECK(sfx.IsPlaying());
+    sfx.PlayOneShot(Silence("Sfx_Menu_Button_OnClick_Main_1", 0.15));
+    music.Play();  // switched on again: goes on where it was
+    CHECK(music.IsPlaying());
+    CHECK(w.out.Count(C::OneShot) == 2);
+    CHECK(w.out.Count(C::Play, "Track_InGame_Run_Normal") == 1);
+    CHECK(w.out.FindVoice(sfx.Voice())->state ==
+          SilentAudio::State::Stopped);  // no clip of its own
+    CHECK(w.out.FindVoice(music.Voice())->state == SilentAudio::State::Playing);
 }

@@ -22,8 +22,10 @@ size_t GateFrames(const Tune& t, const Note& n, const Instrument& in) {
 }
 
 // Adds one note into `mix` (`total` frames, interleaved) from frame `start`, wrapping
-// past the end.
-void RenderNote(const Tune& t, const Note& n, size_t start, std::vector<float>& mix, size_t total) {
+// past the end. One copy per wave keeps the oscillator inline in the loop.
+template <Waveform W>
+void RenderNoteAs(const Tune& t, const Note& n, size_t start, std::vector<float>& mix,
+                  size_t total) {
     const Instrument& in = t.instruments[size_t(n.instrument)];
     const float rate = float(t.sampleRate);
     EnvelopeGen env(in.envelope, rate, GateFrames(t, n, in));
@@ -56,6 +58,8 @@ void RenderNote(const Tune& t, const Note& n, size_t start, std::vector<float>& 
         right = amp * std::sin(p) * 1.41421356f;
     }
 
+    float* out = mix.data();
+    const bool stereo = t.channels == 2;
     size_t pos = start % total;
     for (size_t i = 0; i < frames; ++i) {
         float inc = baseInc * (1.0f + glide) * bendMul;
@@ -67,18 +71,34 @@ void RenderNote(const Tune& t, const Note& n, size_t start, std::vector<float>& 
             vibPhase += vibInc;
             if (vibPhase >= 1.0f) vibPhase -= 1.0f;
         }
-        float s = osc.Next(std::min(inc, 0.49f));
-        if (second) s += osc2.Next(std::min(inc * detuneMul, 0.49f));
+        float s = osc.Step<W>(std::min(inc, 0.49f));
+        if (second) s += osc2.Step<W>(std::min(inc * detuneMul, 0.49f));
         if (useLp) s = lp.Process(s);
         if (useHp) s = hp.Process(s);
         s *= env.Next();
-        if (t.channels == 2) {
-            mix[pos * 2] += s * left;
-            mix[pos * 2 + 1] += s * right;
+        if (stereo) {
+            out[pos * 2] += s * left;
+            out[pos * 2 + 1] += s * right;
         } else {
-            mix[pos] += s * left;
+            out[pos] += s * left;
         }
         if (++pos == total) pos = 0;
+        if ((i & 63) == 0 && env.Faded()) break;
+    }
+}
+
+void RenderNote(const Tune& t, const Note& n, size_t start, std::vector<float>& mix, size_t total) {
+    switch (t.instruments[size_t(n.instrument)].wave) {
+        case Waveform::Sine:
+            return RenderNoteAs<Waveform::Sine>(t, n, start, mix, total);
+        case Waveform::Square:
+            return RenderNoteAs<Waveform::Square>(t, n, start, mix, total);
+        case Waveform::Triangle:
+            return RenderNoteAs<Waveform::Triangle>(t, n, start, mix, total);
+        case Waveform::Saw:
+            return RenderNoteAs<Waveform::Saw>(t, n, start, mix, total);
+        case Waveform::Noise:
+            return RenderNoteAs<Waveform::Noise>(t, n, start, mix, total);
     }
 }
 
