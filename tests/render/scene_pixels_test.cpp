@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/RenderSettings.h"
+#include "render/LevelScene.h"
 #include "render/RenderFixture.h"
 
 using namespace Tavrik::Engine;
@@ -124,6 +125,60 @@ TEST_CASE("the scene draws sky, fog, a red box and material colours where the ca
         CHECK_MESSAGE(Dominant(left(blocked), 'b'), Describe(left(blocked)));
         CHECK_MESSAGE(Dominant(right(blocked), 'r'), Describe(right(blocked)));
         CHECK(t.shared->MainColor() == Color{0.1f, 0.2f, 0.95f});
+    }
+}
+
+TEST_CASE("a level-sized scene draws road, figures, trail, shadows, labels and UI") {
+    RenderFixture f;
+    if (!f.ready) return;
+    Tavrik::Testing::LevelScene level(f.scene());
+    for (int i = 0; i < 20; ++i) {
+        level.Advance(0.2f);
+        f.Frame();
+    }
+    Shot img = f.Frame();
+    f.Save(img, "level.png");
+    const Tavrik::Engine::Gles::RenderStats& st = f.renderer->LastStats();
+    MESSAGE("draw calls " << st.drawCalls << ", mesh instances " << st.meshInstances << ", labels "
+                          << st.labels);
+    // Instancing: far fewer calls than drawn meshes.
+    CHECK(st.meshInstances > 100);
+    CHECK(st.drawCalls < st.meshInstances / 5);
+    CHECK(st.labels > 0);
+
+    // The trail: bright green pixels between the runner and the camera.
+    int green = 0;
+    for (int y = 0; y < img.height / 2; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            Pixel p = img.At(x, y);
+            green += (p.g > 150 && p.g > p.r + 60 && p.g > p.b + 40) ? 1 : 0;
+        }
+    CHECK(green > 200);
+    // The blob shadow darkens the road just under the runner's feet.
+    Vec2 feet = f.ScreenOf(img, level.runner->GetTransform().Position() +
+                                    level.runner->GetTransform().Right() * 0.45f);
+    Pixel under = img.At(static_cast<int>(feet.x), static_cast<int>(feet.y));
+    Vec2 aside = f.ScreenOf(
+        img, level.runner->GetTransform().Position() + level.runner->GetTransform().Right() * 2.5f);
+    Pixel road = img.At(static_cast<int>(aside.x), static_cast<int>(aside.y));
+    CHECK_MESSAGE(under.r + under.g + under.b < road.r + road.g + road.b - 30,
+                  Describe(under) << " vs " << Describe(road));
+
+    SUBCASE("switching the trail's emission off lets the ribbon fade away") {
+        level.trail->SetEmitting(false);
+        for (int i = 0; i < 60; ++i) {
+            level.Advance(0.3f);
+            f.Frame();
+        }
+        Shot later = f.Frame();
+        f.Save(later, "level_trail_off.png");
+        int left = 0;
+        for (int y = 0; y < later.height / 2; ++y)
+            for (int x = 0; x < later.width; ++x) {
+                Pixel p = later.At(x, y);
+                left += (p.g > 150 && p.g > p.r + 60 && p.g > p.b + 40) ? 1 : 0;
+            }
+        CHECK(left < green / 10);
     }
 }
 

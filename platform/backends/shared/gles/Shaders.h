@@ -27,7 +27,7 @@ uniform mat4 uViewProj;
 uniform mat4 uView;
 out vec3 vNormal;
 out vec4 vColor;
-out float vDist;
+out vec3 vEye;
 void main() {
   mat4 model = mat4(iM0, iM1, iM2, iM3);
   vec4 wp = model * vec4(aPos, 1.0);
@@ -36,7 +36,7 @@ void main() {
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vNormal = m * (aNormal / max(s2, vec3(1e-8)));
   vColor = aColor * iColor;
-  vDist = length((uView * wp).xyz);
+  vEye = (uView * wp).xyz;
   gl_Position = uViewProj * wp;
 }
 )";
@@ -45,7 +45,7 @@ void main() {
 inline const char* kMeshFragment = "precision highp float;\n" TAVRIK_FOG_GLSL R"(
 in vec3 vNormal;
 in vec4 vColor;
-in float vDist;
+in vec3 vEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -59,7 +59,8 @@ void main() {
   float light = mix(h * 0.45, 0.72 + 0.28 * h, band);
   c *= uAmbient + uLightColor * light * 0.65;
 #endif
-  c = mix(c, uFogColor.rgb, FogAmount(vDist));
+  // Distance per fragment: on a big quad (the ground) a per-vertex one is far off.
+  c = mix(c, uFogColor.rgb, FogAmount(length(vEye)));
   oColor = vec4(c, vColor.a);
 }
 )";
@@ -107,13 +108,13 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
 out vec4 vParams;
-out float vDist;
+out vec3 vEye;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vOutline = aOutline;
   vParams = aParams;
-  vDist = length((uView * vec4(aPos, 1.0)).xyz);
+  vEye = (uView * vec4(aPos, 1.0)).xyz;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -123,7 +124,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
 in vec4 vParams;
-in float vDist;
+in vec3 vEye;
 uniform sampler2D uFont;
 out vec4 oColor;
 void main() {
@@ -150,7 +151,7 @@ void main() {
     c.a *= 1.0 - smoothstep(-aa, aa, d);
   }
   if (c.a <= 0.003) discard;
-  c.rgb = mix(c.rgb, uFogColor.rgb, FogAmount(vDist));
+  c.rgb = mix(c.rgb, uFogColor.rgb, FogAmount(length(vEye)));
   oColor = c;
 }
 )";
