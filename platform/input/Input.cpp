@@ -42,7 +42,11 @@ int Input::TouchCount() {
     return static_cast<int>(S().touches.size());
 }
 const Touch& Input::GetTouch(int index) {
-    return S().touches.at(static_cast<size_t>(index));
+    // Out of range reads a lifted finger rather than failing: no exceptions here.
+    static const Touch kNone{-1, {}, {}, TouchPhase::Ended};
+    const auto& t = S().touches;
+    if (index < 0 || static_cast<size_t>(index) >= t.size()) return kNone;
+    return t[static_cast<size_t>(index)];
 }
 const std::vector<Touch>& Input::Touches() {
     return S().touches;

@@ -68,7 +68,7 @@ class Input {
 
     // --- read by the game ---
     static int TouchCount();
-    static const Touch& GetTouch(int index);  // 0 <= index < TouchCount()
+    static const Touch& GetTouch(int index);  // out of range: finger -1, Ended
     static const std::vector<Touch>& Touches();
     static bool GetMouseButton(int button);      // held
     static bool GetMouseButtonDown(int button);  // went down this frame

@@ -119,6 +119,9 @@ TEST_CASE("touches are listed in the order the fingers went down") {
     CHECK(Input::GetTouch(0).fingerId == 7);
     CHECK(Input::GetTouch(1).fingerId == 2);
     CHECK(Input::GetTouch(1).phase == P::Began);
+    // Past the end: a lifted finger, not a crash.
+    CHECK(Input::GetTouch(2).fingerId == -1);
+    CHECK(Input::GetTouch(-1).phase == P::Ended);
 }
 
 TEST_CASE("the left mouse button is a finger while the mouse acts as touch") {
