@@ -272,7 +272,7 @@ std::shared_ptr<MeshData> SharedBox() {
     return m;
 }
 std::shared_ptr<MeshData> SharedRoundedBox() {
-    static auto m = Keep(RoundedBox({1, 1, 1}, 0.2f, 3));
+    static auto m = Keep(RoundedBox({1, 1, 1}, 0.2f, 2));
     return m;
 }
 std::shared_ptr<MeshData> SharedCylinder() {
@@ -284,11 +284,11 @@ std::shared_ptr<MeshData> SharedCone() {
     return m;
 }
 std::shared_ptr<MeshData> SharedSphere() {
-    static auto m = Keep(Sphere(0.5f, 12, 20));
+    static auto m = Keep(Sphere(0.5f, 10, 16));
     return m;
 }
 std::shared_ptr<MeshData> SharedCapsule() {
-    static auto m = Keep(Capsule(0.5f, 2, 6, 16));
+    static auto m = Keep(Capsule(0.5f, 2, 4, 12));
     return m;
 }
 std::shared_ptr<MeshData> SharedPlane() {

@@ -433,31 +433,6 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
         Color bg = cam->backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (sky && sky->IsActiveAndEnabled()) {
-            const auto& keys = sky->GetGradient().ColorKeys();
-            float colors[4 * GradientSky::kMaxKeys] = {};
-            float times[GradientSky::kMaxKeys] = {};
-            int count = std::min<int>(static_cast<int>(keys.size()), GradientSky::kMaxKeys);
-            for (int i = 0; i < count; ++i) {
-                const auto& k = keys[static_cast<size_t>(i)];
-                colors[i * 4] = k.color.r;
-                colors[i * 4 + 1] = k.color.g;
-                colors[i * 4 + 2] = k.color.b;
-                colors[i * 4 + 3] = 1;
-                times[i] = k.time;
-            }
-            glUseProgram(I.skyProg);
-            glUniform4fv(glGetUniformLocation(I.skyProg, "uKeyColor"), GradientSky::kMaxKeys,
-                         colors);
-            glUniform1fv(glGetUniformLocation(I.skyProg, "uKeyTime"), GradientSky::kMaxKeys, times);
-            glUniform1i(glGetUniformLocation(I.skyProg, "uKeyCount"), count);
-            glUniform1f(glGetUniformLocation(I.skyProg, "uHeight"), fb.y);
-            glBindVertexArray(I.skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glBindVertexArray(0);
-            ++stats_.drawCalls;
-        }
-
         // --- meshes ---
         I.items.clear();
         for (auto& [k, m] : I.meshes)
@@ -497,7 +472,8 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
             if (ta) return a.depth > b.depth;
             if (a.shader != b.shader) return a.shader < b.shader;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.material < b.material;
+            // Near first inside a run: hidden pixels then fail the depth test early.
+            return a.depth < b.depth;
         });
         I.instances.clear();
         for (const MeshItem& it : I.items)
@@ -535,6 +511,41 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
+        bool skyDrawn = false;
+        auto drawSky = [&] {
+            if (sky && sky->IsActiveAndEnabled()) {
+                const auto& keys = sky->GetGradient().ColorKeys();
+                float colors[4 * GradientSky::kMaxKeys] = {};
+                float times[GradientSky::kMaxKeys] = {};
+                int count = std::min<int>(static_cast<int>(keys.size()), GradientSky::kMaxKeys);
+                for (int i = 0; i < count; ++i) {
+                    const auto& k = keys[static_cast<size_t>(i)];
+                    colors[i * 4] = k.color.r;
+                    colors[i * 4 + 1] = k.color.g;
+                    colors[i * 4 + 2] = k.color.b;
+                    colors[i * 4 + 3] = 1;
+                    times[i] = k.time;
+                }
+                glUseProgram(I.skyProg);
+                glUniform4fv(glGetUniformLocation(I.skyProg, "uKeyColor"), GradientSky::kMaxKeys,
+                             colors);
+                glUniform1fv(glGetUniformLocation(I.skyProg, "uKeyTime"), GradientSky::kMaxKeys,
+                             times);
+                glUniform1i(glGetUniformLocation(I.skyProg, "uKeyCount"), count);
+                glUniform1f(glGetUniformLocation(I.skyProg, "uHeight"), fb.y);
+                // Drawn at the far plane behind the opaque scene, so only the pixels
+                // nothing covers are shaded (it matters on software renderers).
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_CULL_FACE);
+                glBindVertexArray(I.skyVao);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                glBindVertexArray(0);
+                glDepthMask(GL_TRUE);
+                ++stats_.drawCalls;
+            }
+        };
         int boundShader = -1;
         for (size_t i = 0; i < I.items.size();) {
             const MeshItem& first = I.items[i];
@@ -544,6 +555,12 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
                 while (j < I.items.size() && I.items[j].shader == first.shader &&
                        I.items[j].mesh == first.mesh)
                     ++j;
+            if (transparent && !skyDrawn) {
+                drawSky();
+                skyDrawn = true;
+                boundShader = -1;
+                glEnable(GL_CULL_FACE);
+            }
             if (transparent) {
                 glEnable(GL_BLEND);
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
@@ -568,6 +585,7 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
             ++stats_.drawCalls;
             i = j;
         }
+        if (!skyDrawn) drawSky();
         glBindVertexArray(0);
         // Meshes nobody drew this frame and whose data is gone: free them.
         for (auto it = I.meshes.begin(); it != I.meshes.end();) {

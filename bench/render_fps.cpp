@@ -1,0 +1,71 @@
+// Frames per second of a level-sized scene (about 400 drawn objects, 60 world
+// labels on panels, the UI) in a 540x960 window, as the GLES renderer draws it.
+// Needs a display: run under `xvfb-run -a -s "-screen 0 1280x1024x24"` for
+// Mesa's software renderer. Each iteration is one whole frame: engine step,
+// draw, glFinish (so the GPU work is counted) and buffer swap, vsync off.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include "platform/backends/native/GlfwWindow.h"
+#include "platform/backends/shared/gles/GlesRenderer.h"
+#include "render/LevelScene.h"
+#include "support/TestWorld.h"
+
+using namespace Tavrik;
+
+namespace {
+
+void LevelFrame(benchmark::State& state, bool drawUi) {
+    Engine::Native::GlfwWindow window;
+    Engine::Native::GlfwWindow::Options o;
+    o.width = 540;
+    o.height = 960;
+    o.vsync = false;
+    o.title = "render_fps";
+    std::string error;
+    if (!window.Open(o, error)) {
+        state.SkipWithError(("no window (" + error + "); run under xvfb-run").c_str());
+        return;
+    }
+    Engine::Gles::Renderer renderer;
+    if (!renderer.Init()) {
+        state.SkipWithError("no OpenGL ES 3");
+        return;
+    }
+    Testing::TestWorld world;
+    Testing::LevelScene level(world.scene(), 20, 150, 50);
+    if (!drawUi) world.scene().Find("Canvas")->SetActive(false);
+    auto frame = [&] {
+        level.Advance(0.2f);
+        world.step();
+        window.PollEvents();
+        renderer.Render(world.scene(), window.FramebufferWidth(), window.FramebufferHeight());
+        glFinish();
+        window.SwapBuffers();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();  // uploads and first-use costs out of the figure
+    for (auto _ : state)
+        frame();
+    const Engine::Gles::RenderStats& st = renderer.LastStats();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["meshes"] = st.meshInstances;
+    state.counters["labels"] = st.labels;
+    state.counters["drawCalls"] = st.drawCalls;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    LevelFrame(state, true);
+}
+void BM_LevelFrameNoUi(benchmark::State& state) {
+    LevelFrame(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LevelFrameNoUi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+BENCHMARK_MAIN();
