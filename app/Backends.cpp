@@ -3,6 +3,8 @@
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "platform/backends/headless/HeadlessLoop.h"
+#include "platform/backends/headless/SilentAudio.h"
+#include "platform/backends/shared/openal/OpenAlAudio.h"
 
 #ifndef __EMSCRIPTEN__
 #include <cstdio>
@@ -19,7 +21,7 @@ namespace {
 // No window, no sound: fixed steps, as fast as the machine goes.
 class HeadlessBackends : public RunBackends {
   public:
-    explicit HeadlessBackends(float step) : loop_(step) {}
+    explicit HeadlessBackends(float step) : loop_(step) { Engine::InstallSilentAudio(); }
     const char* Name() const override { return "headless"; }
     uint64_t Run(Engine::Engine& engine, int64_t maxFrames,
                  const std::function<bool()>& stop) override {
@@ -41,7 +43,10 @@ class WindowBackends : public RunBackends {
         wo.height = o.windowHeight;
         wo.screenshot = o.screenshot;
         shot_ = o.screenshot;
-        return run_.Open(wo, error);
+        if (!run_.Open(wo, error)) return false;
+        // Sound: OpenAL, or one log line and silence when there is no device.
+        Engine::SetAudioOutput(Engine::OpenSoundOutput());
+        return true;
     }
     uint64_t Run(Engine::Engine& engine, int64_t maxFrames,
                  const std::function<bool()>& stop) override {

@@ -11,6 +11,11 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #endif
 
 namespace Tavrik::Engine {
@@ -29,12 +34,43 @@ EM_JS(void, TavrikWebAudioRun, (int run), {
     }
 });
 
-void WebAudioContext(bool run) { TavrikWebAudioRun(run ? 1 : 0); }
+void WebAudioContext(bool run) {
+    TavrikWebAudioRun(run ? 1 : 0);
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
+// Without a sound card, the device probe (ALSA, OpenAL Soft) writes a screenful of
+// diagnostics to stderr; the game reports it in one line of its own log instead.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+#else
+struct QuietStderr {};
 #endif
 
 }  // namespace
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Open() {
+    QuietStderr quiet;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, nullptr);
