@@ -63,14 +63,14 @@ class QuietStderr {
   private:
     int saved_ = -1;
 };
-#else
-struct QuietStderr {};
 #endif
 
 }  // namespace
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Open() {
+#ifndef __EMSCRIPTEN__
     QuietStderr quiet;
+#endif
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, nullptr);
