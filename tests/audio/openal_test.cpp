@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -26,9 +27,14 @@ AudioClip Tone(const char* name, double seconds, int channels = 1) {
 
 }  // namespace
 
-// A machine without a sound device (CI, the test run under node) takes the fallback path;
-// one with a device (or OpenAL Soft's null output) plays for real. Both must hold.
+// Natively the test asks OpenAL Soft for its null output (unless ALSOFT_DRIVERS says
+// otherwise), so that every OpenAL call runs even on a machine without a sound card, CI
+// included; OpenAL Soft mixes into it exactly as into a card. Under node there is no Web
+// Audio, so the browser build takes the fallback path. Both must hold.
 TEST_CASE("the OpenAL output opens, plays and closes without errors, or falls back to silence") {
+#ifndef __EMSCRIPTEN__
+    setenv("ALSOFT_DRIVERS", "null", 0);  // read once, at OpenAL Soft's first call
+#endif
     std::unique_ptr<OpenAlAudio> al = OpenAlAudio::Open();
     if (!al) {
         MESSAGE("no OpenAL device here: testing the fallback path");
@@ -110,8 +116,12 @@ TEST_CASE("the OpenAL output opens, plays and closes without errors, or falls ba
         CHECK(device->VoiceSounding(src.Voice()));
         src.PlayOneShot(Tone("Click", 0.5));
         CHECK(device->ShotsSounding(src.Voice()) == 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        CHECK_FALSE(device->VoiceSounding(src.Voice()));  // the short tone has ended
+        // The 0.1 s tone ends by itself; a loaded machine may take its time to mix it.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (device->VoiceSounding(src.Voice()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        CHECK_FALSE(device->VoiceSounding(src.Voice()));
         src.Stop();
         CHECK(device->ShotsSounding(src.Voice()) == 0);
         CHECK(device->Errors() == 0);
