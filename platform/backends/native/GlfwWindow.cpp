@@ -177,6 +177,14 @@ void GlfwWindow::ToggleFullscreen() {
     RefreshSize();
 }
 
+void GlfwWindow::Focus() {
+    if (!window_) return;
+    glfwFocusWindow(W(window_));
+    // The focus events arrive asynchronously; let them in.
+    for (int i = 0; i < 20; ++i)
+        glfwWaitEventsTimeout(0.005);
+}
+
 void GlfwWindow::OnKey(void* win, int key, int, int action, int) {
     GlfwWindow* self = Self(W(win));
     if (!self || action == GLFW_REPEAT) return;

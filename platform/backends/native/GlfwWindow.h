@@ -52,6 +52,8 @@ class GlfwWindow {
     float DpiScale() const { return dpi_; }
     void SetSize(int width, int height);  // screen points; waits until the size shows
     void ToggleFullscreen();
+    // Asks the window system to give this window the keyboard focus.
+    void Focus();
     bool Fullscreen() const { return fullscreen_; }
 
   private:
