@@ -143,3 +143,30 @@ TEST_CASE("a UI button's rectangle sits at its anchored place at two window size
 }
 
 #endif
+
+#ifndef TAVRIK_WEB
+TEST_CASE("a canvas group fades the UI below it; a pressed button shows its pressed tint") {
+    RenderFixture f(540, 960);
+    if (!f.ready) return;
+    PlainCamera(f.scene(), {0, 0, -5});
+    GameObject& canvasObj = f.scene().CreateObject("Canvas");
+    canvasObj.AddComponent<Canvas>();
+    CanvasGroup& group = canvasObj.AddComponent<CanvasGroup>();
+    GameObject& b = CreateUiObject(f.scene(), "Button", &canvasObj.GetTransform());
+    b.GetComponent<RectTransform>()->sizeDelta = {400, 200};  // centred
+    const Color face{1, 1, 1};
+    b.AddComponent<Tavrik::Engine::Image>().color = face;
+    Button& button = b.AddComponent<Button>();
+    auto centre = [&](const Shot& s) { return s.At(s.width / 2, s.height / 2); };
+
+    CHECK(Near(centre(f.Frame()), face, 3));
+    group.alpha = 0.5f;
+    CHECK_MESSAGE(Near(centre(f.Frame()), Lerp(kSky, face, 0.5f), 4), Describe(centre(f.Frame())));
+    group.alpha = 0;
+    CHECK(Near(centre(f.Frame()), kSky, 3));
+    group.alpha = 1;
+    button.SetPressed(true);
+    Color pressed = button.colors.pressed;
+    CHECK_MESSAGE(Near(centre(f.Frame()), pressed, 4), Describe(centre(f.Frame())));
+}
+#endif

@@ -5,9 +5,10 @@
 // frame from the engine's render stage.
 //
 // One frame, in order: the camera's gradient sky (or its background colour);
-// opaque meshes, sorted by shader, material and mesh and drawn as one instanced
-// call per run; blob shadows; transparent meshes back to front; sprites, trails
-// and world-space labels back to front; then the UI canvas on top.
+// opaque meshes, sorted by shader and mesh (the material's colour, or a property
+// block's, travels per instance) and drawn as one instanced call per run, near
+// first; the sky behind them; transparent meshes back to front; blob shadows,
+// then sprites, trails and world-space labels back to front; the UI on top.
 // Render only reads the scene.
 #include <functional>
 #include <memory>
