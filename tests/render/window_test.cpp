@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <GLFW/glfw3.h>
+
 #include "platform/input/Input.h"
 #include "render/RenderFixture.h"
 
@@ -51,5 +53,56 @@ TEST_CASE("focus lost and regained pause and resume the app") {
     CHECK(rec.calls.back() == false);
     CHECK_FALSE(f.world.engine.AppPaused());
     f.window.AttachEngine(nullptr);
+}
+
+TEST_CASE(
+    "window events reach Input: cursor in pixels from the bottom, left button as a finger, keys") {
+    RenderFixture f(540, 960);
+    if (!f.ready) return;
+    Input::Reset();
+    f.window.HandleCursor(10, 20);  // points from the top-left
+    f.window.HandleMouseButton(0, true);
+    f.window.HandleKey(GLFW_KEY_L, true);
+    f.window.HandleKey(GLFW_KEY_ESCAPE, true);
+    Input::BeginFrame();
+    CHECK(Input::MousePosition() == Vec2{10, 940});
+    CHECK(Input::GetMouseButtonDown(0));
+    REQUIRE(Input::TouchCount() == 1);
+    CHECK(Input::GetTouch(0).phase == TouchPhase::Began);
+    CHECK(Input::GetTouch(0).position == Vec2{10, 940});
+    CHECK(Input::GetKeyDown(Key::L));
+    CHECK(Input::GetKeyDown(Key::Escape));
+
+    f.window.HandleCursor(110, 20);
+    f.window.HandleMouseButton(0, false);
+    for (int k : {GLFW_KEY_W, GLFW_KEY_T})
+        f.window.HandleKey(k, true);
+    f.window.HandleKey(GLFW_KEY_F1, true);  // not one of ours: ignored
+    Input::BeginFrame();
+    CHECK(Input::GetMouseButtonUp(0));
+    CHECK(Input::GetKeyDown(Key::W));
+    CHECK(Input::GetKeyDown(Key::T));
+    CHECK(Input::GetKey(Key::L));
+    Input::Reset();
+}
+
+TEST_CASE("F11 toggles fullscreen and back to the window's size") {
+    RenderFixture f(540, 960);
+    if (!f.ready) return;
+    f.window.HandleKey(GLFW_KEY_F11, true);
+    f.window.HandleKey(GLFW_KEY_F11, false);
+    for (int i = 0; i < 20; ++i)
+        f.window.PollEvents();
+    CHECK(f.window.Fullscreen());
+    CHECK(f.window.FramebufferWidth() > 540);  // the whole screen
+    MESSAGE("fullscreen framebuffer " << f.window.FramebufferWidth() << "x"
+                                      << f.window.FramebufferHeight());
+    f.window.HandleKey(GLFW_KEY_F11, true);
+    for (int i = 0; i < 20; ++i)
+        f.window.PollEvents();
+    CHECK_FALSE(f.window.Fullscreen());
+    CHECK(f.window.FramebufferWidth() == 540);
+    CHECK(f.window.FramebufferHeight() == 960);
+    Input::Reset();
 }
 #endif

@@ -98,13 +98,23 @@ bool GlfwWindow::Open(const Options& o, std::string& error) {
     glfwSetWindowUserPointer(w, this);
     glfwMakeContextCurrent(w);
     glfwSwapInterval(o.vsync ? 1 : 0);
-    glfwSetKeyCallback(w,
-                       [](GLFWwindow* win, int k, int s, int a, int m) { OnKey(win, k, s, a, m); });
-    glfwSetMouseButtonCallback(
-        w, [](GLFWwindow* win, int b, int a, int m) { OnMouseButton(win, b, a, m); });
-    glfwSetCursorPosCallback(w, [](GLFWwindow* win, double x, double y) { OnCursor(win, x, y); });
-    glfwSetWindowFocusCallback(w, [](GLFWwindow* win, int f) { OnFocus(win, f); });
-    glfwSetWindowCloseCallback(w, [](GLFWwindow* win) { OnClose(win); });
+    glfwSetKeyCallback(w, [](GLFWwindow* win, int k, int, int action, int) {
+        if (action != GLFW_REPEAT) Self(win)->HandleKey(k, action == GLFW_PRESS);
+    });
+    glfwSetMouseButtonCallback(w, [](GLFWwindow* win, int b, int action, int) {
+        // Position first, so a press lands where the cursor is.
+        double x, y;
+        glfwGetCursorPos(win, &x, &y);
+        Self(win)->HandleCursor(x, y);
+        Self(win)->HandleMouseButton(b, action == GLFW_PRESS);
+    });
+    glfwSetCursorPosCallback(
+        w, [](GLFWwindow* win, double x, double y) { Self(win)->HandleCursor(x, y); });
+    glfwSetWindowFocusCallback(
+        w, [](GLFWwindow* win, int f) { Self(win)->HandleFocus(f == GLFW_TRUE); });
+    glfwSetWindowCloseCallback(w, [](GLFWwindow* win) {
+        if (Self(win)->engine_) Self(win)->engine_->Quit();
+    });
     RefreshSize();
     return true;
 }
@@ -185,44 +195,28 @@ void GlfwWindow::Focus() {
         glfwWaitEventsTimeout(0.005);
 }
 
-void GlfwWindow::OnKey(void* win, int key, int, int action, int) {
-    GlfwWindow* self = Self(W(win));
-    if (!self || action == GLFW_REPEAT) return;
+void GlfwWindow::HandleKey(int key, bool down) {
     Key k = MapKey(key);
-    if (k != Key::Unknown) Input::FeedKey(k, action == GLFW_PRESS);
-    if (key == GLFW_KEY_F11 && action == GLFW_PRESS) self->ToggleFullscreen();
+    if (k != Key::Unknown) Input::FeedKey(k, down);
+    if (key == GLFW_KEY_F11 && down) ToggleFullscreen();
 }
 
-void GlfwWindow::OnMouseButton(void* win, int button, int action, int) {
-    GlfwWindow* self = Self(W(win));
-    if (!self || button < 0 || button > 2) return;
-    // Position first, so a press lands where the cursor is.
-    double x, y;
-    glfwGetCursorPos(W(win), &x, &y);
-    OnCursor(win, x, y);
-    Input::FeedMouseButton(button, action == GLFW_PRESS);
+void GlfwWindow::HandleMouseButton(int button, bool down) {
+    if (button < 0 || button > 2) return;
+    Input::FeedMouseButton(button, down);
 }
 
-void GlfwWindow::OnCursor(void* win, double x, double y) {
-    GlfwWindow* self = Self(W(win));
-    if (!self || self->winW_ <= 0 || self->winH_ <= 0) return;
+void GlfwWindow::HandleCursor(double x, double y) {
+    if (winW_ <= 0 || winH_ <= 0) return;
     // Window points (origin top-left) to framebuffer pixels (origin bottom-left).
-    float px =
-        static_cast<float>(x) * static_cast<float>(self->fbW_) / static_cast<float>(self->winW_);
-    float py = static_cast<float>(self->fbH_) - static_cast<float>(y) *
-                                                    static_cast<float>(self->fbH_) /
-                                                    static_cast<float>(self->winH_);
+    float px = static_cast<float>(x) * static_cast<float>(fbW_) / static_cast<float>(winW_);
+    float py = static_cast<float>(fbH_) -
+               static_cast<float>(y) * static_cast<float>(fbH_) / static_cast<float>(winH_);
     Input::FeedMousePosition({px, py});
 }
 
-void GlfwWindow::OnFocus(void* win, int focused) {
-    GlfwWindow* self = Self(W(win));
-    if (self && self->engine_) self->engine_->SetAppPaused(focused == GLFW_FALSE);
-}
-
-void GlfwWindow::OnClose(void* win) {
-    GlfwWindow* self = Self(W(win));
-    if (self && self->engine_) self->engine_->Quit();
+void GlfwWindow::HandleFocus(bool focused) {
+    if (engine_) engine_->SetAppPaused(!focused);
 }
 
 }  // namespace Tavrik::Engine::Native

@@ -56,12 +56,15 @@ class GlfwWindow {
     void Focus();
     bool Fullscreen() const { return fullscreen_; }
 
+    // The window's own event handling, which its GLFW callbacks call; tests call it
+    // directly. Keys are GLFW key codes, the cursor is in window points with the
+    // origin at the top-left.
+    void HandleKey(int glfwKey, bool down);
+    void HandleCursor(double x, double y);
+    void HandleMouseButton(int button, bool down);
+    void HandleFocus(bool focused);
+
   private:
-    static void OnKey(void* w, int key, int scancode, int action, int mods);
-    static void OnMouseButton(void* w, int button, int action, int mods);
-    static void OnCursor(void* w, double x, double y);
-    static void OnFocus(void* w, int focused);
-    static void OnClose(void* w);
     void RefreshSize();
 
     void* window_ = nullptr;  // GLFWwindow
