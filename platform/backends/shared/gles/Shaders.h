@@ -57,7 +57,7 @@ void main() {
   float h = dot(n, -uLightDir) * 0.5 + 0.5;  // half-Lambert
   float band = smoothstep(0.50, 0.58, h);    // a soft toon step
   float light = mix(h * 0.45, 0.72 + 0.28 * h, band);
-  c *= uAmbient + uLightColor * light * 0.65;
+  c *= uAmbient + uLightColor * light * 0.55;  // full light on white stays just below 1
 #endif
   // Distance per fragment: on a big quad (the ground) a per-vertex one is far off.
   c = mix(c, uFogColor.rgb, FogAmount(length(vEye)));
