@@ -34,6 +34,11 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screen) const {
     return {(cx / w * 0.5f + 0.5f) * screen.x, (cy / w * 0.5f + 0.5f) * screen.y, depth};
 }
 
+Quat Camera::FacingRotation() const {
+    const Transform& t = GetTransform();
+    return Quat::LookRotation(-t.Forward(), t.Up());
+}
+
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
     for (Camera* c : scene.FindObjectsOfType<Camera>()) {

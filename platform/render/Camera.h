@@ -25,6 +25,10 @@ class Camera : public Component {
     // (negative when the point is behind the camera).
     Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenPixels) const;
 
+    // A rotation for a label or panel so that it faces this camera squarely: its
+    // forward points back at the camera, its up is the camera's up.
+    Quat FacingRotation() const;
+
     // The camera the frame is drawn from: the first active one tagged
     // "MainCamera", else the first active one; none when the scene has no camera.
     static Camera* Main(const Scene& scene);

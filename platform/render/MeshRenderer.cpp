@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/GameObject.h"
+
 namespace Tavrik::Engine {
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
@@ -52,6 +54,14 @@ Color MeshRenderer::EffectiveColor(size_t slot) const {
     if (block_.HasColor(key)) return block_.GetColor(key);
     if (slot < materials_.size() && materials_[slot]) return materials_[slot]->MainColor();
     return Color::White();
+}
+
+MeshRenderer& SetMesh(GameObject& o, std::shared_ptr<MeshData> mesh,
+                      std::shared_ptr<Material> material) {
+    o.GetOrAddComponent<MeshFilter>().SetMesh(std::move(mesh));
+    MeshRenderer& r = o.GetOrAddComponent<MeshRenderer>();
+    r.SetSharedMaterial(std::move(material));
+    return r;
 }
 
 }  // namespace Tavrik::Engine

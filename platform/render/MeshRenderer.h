@@ -65,4 +65,11 @@ class MeshRenderer : public Component {
     bool ownMaterial_ = false;
 };
 
+class GameObject;
+
+// Gives `o` a MeshFilter with `mesh` and a MeshRenderer with the shared `material`
+// (or replaces what it has) and returns the renderer.
+MeshRenderer& SetMesh(GameObject& o, std::shared_ptr<MeshData> mesh,
+                      std::shared_ptr<Material> material);
+
 }  // namespace Tavrik::Engine

@@ -87,9 +87,7 @@ TEST_CASE("shared materials, own copies and property blocks decide the drawn col
     TestWorld w;
     auto shared = Material::Create("Ground", {0, 1, 0});
     auto make = [&](const char* n) -> MeshRenderer& {
-        GameObject& o = w.scene().CreateObject(n);
-        o.AddComponent<MeshFilter>(Meshes::SharedBox());
-        return o.AddComponent<MeshRenderer>(shared);
+        return SetMesh(w.scene().CreateObject(n), Meshes::SharedBox(), shared);
     };
     MeshRenderer& a = make("a");
     MeshRenderer& b = make("b");
@@ -325,6 +323,11 @@ TEST_CASE("the camera projects a point in front of it to the middle of the scree
     // The top edge of the view at 60 degrees vertical field of view.
     float edge = 10 * std::tan(30 * kDeg2Rad);
     CHECK(c.WorldToScreenPoint({1, 2 + edge, 13}, screen).y == doctest::Approx(960).epsilon(0.001));
+    // Facing: forward back at the camera, same up, for a camera looking anywhere.
+    o.GetTransform().SetEulerAngles({20, 35, 0});
+    Quat face = c.FacingRotation();
+    CHECK(Dot(face * Vec3::Forward(), o.GetTransform().Forward()) == doctest::Approx(-1));
+    CHECK(Dot(face * Vec3::Up(), o.GetTransform().Up()) == doctest::Approx(1));
     CHECK(Camera::Main(w.scene()) == &c);
     o.SetActive(false);
     CHECK(Camera::Main(w.scene()) == nullptr);
