@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -168,5 +169,35 @@ TEST_CASE("a canvas group fades the UI below it; a pressed button shows its pres
     button.SetPressed(true);
     Color pressed = button.colors.pressed;
     CHECK_MESSAGE(Near(centre(f.Frame()), pressed, 4), Describe(centre(f.Frame())));
+}
+#endif
+
+#ifndef TAVRIK_WEB
+TEST_CASE("a sprite panel shows and hides; a see-through material blends with what is behind") {
+    RenderFixture f(400, 400);
+    if (!f.ready) return;
+    PlainCamera(f.scene(), {0, 0, -5});
+    GameObject& panel = f.scene().CreateObject("Panel");
+    panel.GetTransform().SetPosition({-1, 0, 0});
+    Sprite& sprite = panel.AddComponent<Sprite>(Vec2{1, 1}, Color{0, 1, 0, 1});
+    GameObject& glass = f.scene().CreateObject("Glass");
+    glass.GetTransform().SetPosition({1, 0, 0});
+    SetMesh(glass, Meshes::SharedBox(),
+            Material::Create("Glass", {1, 1, 1, 0.5f}, ShaderKind::Unlit));
+
+    Shot img = f.Frame();
+    Vec2 p = f.ScreenOf(img, {-1, 0, 0}), g = f.ScreenOf(img, {1, 0, 0});
+    auto at = [&](const Shot& s, Vec2 v) {
+        return s.At(static_cast<int>(v.x), static_cast<int>(v.y));
+    };
+    CHECK_MESSAGE(Near(at(img, p), {0, 1, 0}, 3), Describe(at(img, p)));
+    CHECK_MESSAGE(Near(at(img, g), Lerp(kSky, Color::White(), 0.5f), 4), Describe(at(img, g)));
+
+    sprite.SetVisible(false);
+    Shot hidden = f.Frame();
+    CHECK(Near(at(hidden, p), kSky, 3));
+    sprite.SetVisible(true);
+    sprite.SetColor({1, 0, 0, 1});
+    CHECK(Near(at(f.Frame(), p), {1, 0, 0}, 3));
 }
 #endif
