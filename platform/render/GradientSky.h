@@ -2,7 +2,8 @@
 // A vertical colour gradient drawn behind everything by the camera it sits on.
 // Time 0 is the top of the view, time 1 the bottom (the horizon side), so the
 // last colour key is the colour nearest the ground: give it the fog colour and
-// far objects melt into the sky.
+// far objects melt into the sky. The sky is opaque: alpha keys are kept for
+// whoever reads them but do not change the drawing.
 #include <vector>
 
 #include "platform/Component.h"
