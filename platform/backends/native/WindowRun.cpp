@@ -2,6 +2,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/backends/native/GlfwWindow.h"
@@ -67,6 +70,13 @@ uint64_t WindowRun::Run(Engine& engine, int64_t maxFrames, const std::function<b
             if (screenshotOk_) Log("Screenshot: " + options_.screenshot);
         }
         window.SwapBuffers();
+        // The game's frame-rate setting: vsync paces at the display's rate; a lower
+        // target waits out the rest of its frame.
+        int target = engine.TargetFrameRate();
+        if (maxFrames < 0 && target > 0) {
+            double wait = 1.0 / target - (glfwGetTime() - now);
+            if (wait > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
     }
     engine.SetInputStage(nullptr);
     engine.SetRenderStage(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed run of the game: a GLFW window, the GLES renderer drawing every
 // frame, input fed from the window, real frame time (fixed 1/60 s steps when a
-// frame count is given, so screenshots do not depend on this machine's speed).
+// frame count is given, so screenshots do not depend on this machine's speed),
+// paced by vsync and by the engine's target frame rate when that is lower.
 // app/ opens it when choosing backends, then runs it.
 #include <cstdint>
 #include <functional>
