@@ -67,6 +67,15 @@ else()
     file(READ ${WORK}/shot.png head LIMIT 24 HEX)
     # PNG signature, then the IHDR width 360 (0x168) and height 640 (0x280).
     expect_match("${head}" "^89504e470d0a1a0a0000000d4948445200000168" "screenshot header")
+    # No font file: one log line, and the game runs on without text.
+    file(MAKE_DIRECTORY ${WORK}/no-assets)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TAVRIK_ASSETS=${WORK}/no-assets
+        ${RUNNER} --frames 3 --data-dir ${WORK}/data
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "a run without the font failed: ${rc}\n${out}${err}")
+    endif()
+    expect_match("${out}" "Font: cannot open .*DejaVuSans-Bold.ttf" "missing font")
 endif()
 
 file(REMOVE_RECURSE ${WORK})
