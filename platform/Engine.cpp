@@ -36,8 +36,26 @@ bool Engine::LoadScene(const std::string& name) {
         Log("Scene '" + name + "' is not registered");
         return false;
     }
+    if (busy_ > 0) {
+        pendingScene_ = name;
+        return true;
+    }
     Activate(name);
+    RunPendingLoad();
     return true;
+}
+
+void Engine::RunPendingLoad() {
+    // A scene whose building loads another: follow a few, never forever.
+    for (int guard = 0; busy_ == 0 && !pendingScene_.empty() && guard < 8; ++guard) {
+        std::string name;
+        name.swap(pendingScene_);
+        Activate(name);
+    }
+    if (busy_ == 0 && !pendingScene_.empty()) {
+        Log("Scene '" + pendingScene_ + "' not loaded: scenes keep loading each other");
+        pendingScene_.clear();
+    }
 }
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
@@ -53,14 +71,17 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
 
 void Engine::Activate(const std::string& name) {
     // The new scene is built before the old one goes, as a single-mode load does.
+    ++busy_;
     auto next = std::make_unique<Scene>(name);
     std::unique_ptr<Scene> old = std::move(scene_);
     scene_ = std::move(next);
     builders_[name](*scene_);
     old.reset();
+    --busy_;
 }
 
 void Engine::Step(float dt) {
+    ++busy_;
     dt = std::clamp(dt, 0.0f, kMaxFrameTime);
     Time::BeginFrame(dt);
     if (inputStage_) inputStage_();  // the backend feeds what happened since the last frame
@@ -69,6 +90,8 @@ void Engine::Step(float dt) {
     if (scene_) scene_->RunFrame();
     if (renderStage_ && scene_) renderStage_(*scene_);
     AdvanceLoads();
+    --busy_;
+    RunPendingLoad();
 }
 
 void Engine::RunPumps() {

@@ -54,7 +54,9 @@ public:
     // Scenes by name.
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
-    // Replaces the active scene now (call between frames, e.g. at start-up).
+    // Replaces the active scene: at once between frames (e.g. at start-up); called
+    // during a frame or while a scene is being built, at the end of that frame or build,
+    // so the caller's scene is never freed under it.
     bool LoadScene(const std::string& name);
     // Starts an asynchronous load; none if no such scene is registered.
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
@@ -91,6 +93,7 @@ private:
     void AdvanceLoads();
     void RunPumps();
     void Activate(const std::string& name);
+    void RunPendingLoad();
 
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;
@@ -103,6 +106,8 @@ private:
     int sleepTimeout_ = 0;
     bool appPaused_ = false;
     bool quit_ = false;
+    int busy_ = 0;              // > 0 inside Step or a scene build
+    std::string pendingScene_;  // a LoadScene that came while busy
 };
 
 }  // namespace Tavrik::Engine

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Tavrik::Engine {
@@ -25,12 +26,16 @@ class Event<void(Args...)> {
 public:
     using Handler = std::function<void(Args...)>;
 
-    template <class T>
-    void Subscribe(T* receiver, void (T::*method)(Args...)) {
+    // The method may be declared in a base class of the receiver (&Hud::Show where
+    // Show comes from ScreenView has the type void (ScreenView::*)()).
+    template <class T, class U>
+    void Subscribe(T* receiver, void (U::*method)(Args...)) {
+        static_assert(std::is_base_of_v<U, T>, "the method must belong to the receiver's class");
         Add({receiver, KeyOf(method), [receiver, method](Args... a) { (receiver->*method)(a...); }});
     }
-    template <class T>
-    void Unsubscribe(T* receiver, void (T::*method)(Args...)) {
+    template <class T, class U>
+    void Unsubscribe(T* receiver, void (U::*method)(Args...)) {
+        static_assert(std::is_base_of_v<U, T>, "the method must belong to the receiver's class");
         RemoveOne(receiver, KeyOf(method));
     }
     // A handler without a member function, identified by a key the caller keeps.

@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 
 namespace Tavrik::Engine {
@@ -44,6 +45,12 @@ SequenceRunner::~SequenceRunner() {
 SequenceHandle SequenceRunner::Start(Component* owner, Sequence seq) {
     Sequence::Handle h = seq.Release();
     if (!h) return {};
+    if (owner && (owner->IsDestroyed() || owner->GetGameObject().IsDestroyed() ||
+                  !owner->GetGameObject().ActiveInHierarchy())) {
+        h.destroy();
+        Log("Sequence not started: object '" + owner->GetGameObject().Name() + "' is not active");
+        return {};
+    }
     auto entry = std::make_unique<Entry>(Entry{nextId_++, owner, Ref<Component>(owner), h});
     Entry* e = entry.get();
     entries_.push_back(std::move(entry));
@@ -62,6 +69,7 @@ void SequenceRunner::Resume(Entry& e) {
         e.h.destroy();
         e.h = nullptr;
         e.stopped = true;
+        NoteEnded(e.id);
     }
     if (depth_ == 0) Compact();
 }
@@ -70,6 +78,7 @@ void SequenceRunner::Stop(SequenceHandle handle) {
     for (auto& e : entries_) {
         if (e->id != handle.id || e->stopped) continue;
         e->stopped = true;
+        NoteEnded(e->id);
         if (!e->running && e->h) {
             e->h.destroy();
             e->h = nullptr;
@@ -82,6 +91,7 @@ void SequenceRunner::StopAllOf(const Component* owner) {
     for (auto& e : entries_) {
         if (e->ownerPtr != owner || e->stopped) continue;
         e->stopped = true;
+        NoteEnded(e->id);
         if (!e->running && e->h) {
             e->h.destroy();
             e->h = nullptr;
@@ -116,7 +126,7 @@ bool SequenceRunner::Ready(const Entry& e) const {
         case WaitKind::Until:
             return !w.predicate || w.predicate();
         case WaitKind::Sequence:
-            return !IsRunning(SequenceHandle{w.otherId});
+            return !IsRunning(SequenceHandle{w.otherId}) && !EndedThisFrame(w.otherId);
     }
     return true;
 }
@@ -132,6 +142,7 @@ void SequenceRunner::Tick() {
             e.stopped = true;
             e.h.destroy();
             e.h = nullptr;
+            NoteEnded(e.id);
             continue;
         }
         if (Ready(e)) Resume(e);
@@ -140,10 +151,24 @@ void SequenceRunner::Tick() {
     Compact();
 }
 
+void SequenceRunner::NoteEnded(uint64_t id) {
+    if (endedFrame_ != Time::FrameCount()) {
+        endedFrame_ = Time::FrameCount();
+        endedThisFrame_.clear();
+    }
+    endedThisFrame_.push_back(id);
+}
+
+bool SequenceRunner::EndedThisFrame(uint64_t id) const {
+    return endedFrame_ == Time::FrameCount() &&
+           std::find(endedThisFrame_.begin(), endedThisFrame_.end(), id) != endedThisFrame_.end();
+}
+
 void SequenceRunner::Compact() {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::unique_ptr<Entry>& e) { return e->stopped && !e->running; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(),
+                       [](const std::unique_ptr<Entry>& e) { return e->stopped && !e->running; }),
+        entries_.end());
 }
 
 }  // namespace Tavrik::Engine

@@ -11,7 +11,9 @@
 // A sequence resumes during the frame's sequence stage, never in the frame it
 // suspended in. It ends when it returns, when stopped by handle, when its
 // component stops them all, or when its component's object is deactivated or
-// destroyed. A WaitSeconds value can be made once and awaited again and again.
+// destroyed. Starting one on an object that is not active does nothing (a log line
+// and an empty handle), as it would end at once. A WaitSeconds value can be made
+// once and awaited again and again.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -171,10 +173,16 @@ private:
     void Resume(Entry& e);
     bool Ready(const Entry& e) const;
     void Compact();
+    // Ends are remembered for the frame they happen in, so that a WaitFor resumes in
+    // the next frame whichever of the two sequences comes first in the list.
+    void NoteEnded(uint64_t id);
+    bool EndedThisFrame(uint64_t id) const;
 
     std::vector<std::unique_ptr<Entry>> entries_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
+    uint64_t endedFrame_ = 0;
+    std::vector<uint64_t> endedThisFrame_;
 };
 
 }  // namespace Tavrik::Engine

@@ -1,0 +1,159 @@
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Event.h"
+
+using namespace Tavrik::Engine;
+
+namespace {
+
+using OnScoreDelegate = void(int);
+using OnNameDelegate = void(const std::string&);
+
+std::vector<std::string> g_log;
+
+struct Listener {
+    std::string name;
+    Event<OnScoreDelegate>* event = nullptr;
+    Listener* other = nullptr;
+
+    void Score(int v) { g_log.push_back(name + ".score" + std::to_string(v)); }
+    void Bonus(int v) { g_log.push_back(name + ".bonus" + std::to_string(v)); }
+    // Changes the list while a raise walks it.
+    void AddOther(int v) {
+        Score(v);
+        event->Subscribe(other, &Listener::Score);
+    }
+    void RemoveOther(int v) {
+        Score(v);
+        event->Unsubscribe(other, &Listener::Score);
+    }
+    void RemoveSelf(int v) {
+        Score(v);
+        event->Unsubscribe(this, &Listener::RemoveSelf);
+    }
+};
+
+struct Base {
+    virtual ~Base() = default;
+    void Named(const std::string& n) { g_log.push_back("base." + n); }
+    virtual void Hook(const std::string& n) { g_log.push_back("base.hook." + n); }
+};
+struct Derived : Base {
+    void Hook(const std::string& n) override { g_log.push_back("derived.hook." + n); }
+};
+
+}  // namespace
+
+TEST_CASE("a raise calls handlers in subscription order, each once per entry") {
+    g_log.clear();
+    Event<OnScoreDelegate> e;
+    e.Raise(1);  // nobody listening: nothing happens
+    Listener a{"a"}, b{"b"};
+    e.Subscribe(&a, &Listener::Score);
+    e.Subscribe(&b, &Listener::Score);
+    e.Subscribe(&a, &Listener::Bonus);
+    e.Subscribe(&a, &Listener::Score);  // the same pair again: a second entry
+    e.Raise(2);
+    CHECK(g_log == std::vector<std::string>{"a.score2", "b.score2", "a.bonus2", "a.score2"});
+    CHECK(e.Count() == 4);
+
+    // One unsubscribe removes one entry of that pair only, the first one.
+    g_log.clear();
+    e.Unsubscribe(&a, &Listener::Score);
+    e.Raise(3);
+    CHECK(g_log == std::vector<std::string>{"b.score3", "a.bonus3", "a.score3"});
+
+    // A pair that is not there is ignored: another receiver, another method, or gone.
+    g_log.clear();
+    Listener c{"c"};
+    e.Unsubscribe(&c, &Listener::Score);
+    e.Unsubscribe(&b, &Listener::Bonus);
+    e.Unsubscribe(&a, &Listener::Score);
+    e.Unsubscribe(&a, &Listener::Score);
+    e.Raise(4);
+    CHECK(g_log == std::vector<std::string>{"b.score4", "a.bonus4"});
+    e.Unsubscribe(&b, &Listener::Score);
+    e.Unsubscribe(&a, &Listener::Bonus);
+    CHECK(e.Count() == 0);
+    Event<OnScoreDelegate> empty;
+    empty.Unsubscribe(&a, &Listener::Score);
+    CHECK(empty.Count() == 0);
+}
+
+TEST_CASE("handlers added or removed during a raise count from the next raise") {
+    g_log.clear();
+    Event<OnScoreDelegate> e;
+    Listener late{"late"}, adder{"adder", &e, &late};
+    e.Subscribe(&adder, &Listener::AddOther);
+    e.Raise(1);
+    CHECK(g_log == std::vector<std::string>{"adder.score1"});
+    g_log.clear();
+    e.Raise(2);  // adds late a second time
+    CHECK(g_log == std::vector<std::string>{"adder.score2", "late.score2"});
+    g_log.clear();
+    e.Unsubscribe(&adder, &Listener::AddOther);
+    e.Raise(3);
+    CHECK(g_log == std::vector<std::string>{"late.score3", "late.score3"});
+
+    // Removing a handler that comes later in this raise: it is still called this time.
+    g_log.clear();
+    Event<OnScoreDelegate> f;
+    Listener victim{"victim"}, remover{"remover", &f, &victim};
+    f.Subscribe(&remover, &Listener::RemoveOther);
+    f.Subscribe(&victim, &Listener::Score);
+    f.Raise(1);
+    CHECK(g_log == std::vector<std::string>{"remover.score1", "victim.score1"});
+    g_log.clear();
+    f.Raise(2);
+    CHECK(g_log == std::vector<std::string>{"remover.score2"});
+
+    // A handler removing itself.
+    g_log.clear();
+    Event<OnScoreDelegate> g;
+    Listener once{"once", &g};
+    g.Subscribe(&once, &Listener::RemoveSelf);
+    g.Subscribe(&once, &Listener::Score);
+    g.Raise(1);
+    g.Raise(2);
+    CHECK(g_log == std::vector<std::string>{"once.score1", "once.score1", "once.score2"});
+}
+
+TEST_CASE("a raise inside a handler runs the list as it stands then") {
+    g_log.clear();
+    Event<OnScoreDelegate> e;
+    Listener a{"a"};
+    bool nested = false;
+    int key = 0;
+    e.Subscribe(&key, [&](int v) {
+        g_log.push_back("outer" + std::to_string(v));
+        if (!nested) {
+            nested = true;
+            e.Subscribe(&a, &Listener::Score);
+            e.Raise(v + 10);
+        }
+    });
+    e.Raise(1);
+    CHECK(g_log == std::vector<std::string>{"outer1", "outer11", "a.score11"});
+}
+
+TEST_CASE("keyed handlers, inherited methods and reference arguments") {
+    g_log.clear();
+    Event<OnNameDelegate> e;
+    int k1 = 0, k2 = 0;
+    e.Subscribe(&k1, [](const std::string& n) { g_log.push_back("k1." + n); });
+    e.Subscribe(&k2, [](const std::string& n) { g_log.push_back("k2." + n); });
+    Derived d;
+    e.Subscribe(&d, &Derived::Named);  // declared in the base class
+    e.Subscribe(&d, &Base::Hook);      // virtual: the override runs
+    e.Raise("x");
+    CHECK(g_log == std::vector<std::string>{"k1.x", "k2.x", "base.x", "derived.hook.x"});
+    g_log.clear();
+    e.Unsubscribe(&k1);
+    e.Unsubscribe(static_cast<Base*>(&d), &Base::Named);
+    e.Unsubscribe(&d, &Derived::Hook);
+    e.Raise("y");
+    CHECK(g_log == std::vector<std::string>{"k2.y"});
+}
