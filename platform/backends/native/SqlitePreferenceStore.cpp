@@ -247,14 +247,17 @@ Attempt TryOpen(const std::string& path) {
                    columns != std::vector<std::string>{"key", "kind", "value"}))
         return Fail(db, OpenFailure::Bad, "it is not a preference store of this game");
 
-    // The write-ahead log commits with one append; synchronous=FULL syncs it on every
-    // commit, so a finished write survives a killed process and a power cut alike.
+    // With a write-ahead log a commit is one append to the log, written before the
+    // statement returns: a killed process keeps every finished write, and a torn one is
+    // ignored at the next open. synchronous=NORMAL leaves the disk sync to checkpoints:
+    // a power cut may lose the last writes but never damages the file, and a write costs
+    // microseconds instead of a sync (the game writes on every coin).
     std::vector<std::string> mode;
     rc = Query(db, "PRAGMA journal_mode=WAL", &mode);
     if (rc != SQLITE_OK) return Fail(db, Classify(rc), sqlite3_errmsg(db));
     if (mode.empty() || mode[0] != "wal")
         return Fail(db, OpenFailure::Unusable, "write-ahead logging is not available");
-    rc = Query(db, "PRAGMA synchronous=FULL");
+    rc = Query(db, "PRAGMA synchronous=NORMAL");
     if (rc != SQLITE_OK) return Fail(db, Classify(rc), sqlite3_errmsg(db));
 
     if (fresh) {
@@ -262,14 +265,10 @@ Attempt TryOpen(const std::string& path) {
         std::string layout =
             "BEGIN IMMEDIATE;"
             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
-            " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;"
-            "PRAGMA application_id=" +
-            std::to_string(kApplicationId) +
-            ";"
-            "PRAGMA user_version=" +
-            std::to_string(kSchemaVersion) +
-            ";"
-            "COMMIT;";
+            " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;";
+        layout += "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
+        layout += "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+        layout += "COMMIT;";
         rc = sqlite3_exec(db, layout.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Fail(db, Classify(rc), sqlite3_errmsg(db));
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop preference store: one SQLite file (<data-dir>/prefs.sqlite).
 // Every Set* / Delete* is one committed transaction when it returns, so a killed
-// process keeps every finished write and never leaves half a value. Reads of an
+// process keeps every finished write and never leaves half a value (a power cut can
+// lose the last few writes, never the file). Reads of an
 // absent key, or of a key holding another type, return the caller's default.
 //
 // Opening never fails: a file that cannot be opened or is not a sound store is
