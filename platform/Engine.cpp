@@ -82,7 +82,8 @@ void Engine::Activate(const std::string& name) {
 
 void Engine::Step(float dt) {
     ++busy_;
-    dt = std::clamp(dt, 0.0f, kMaxFrameTime);
+    // NaN or negative (a clock gone wrong) counts as no time; a stall as kMaxFrameTime.
+    dt = dt > 0 ? std::min(dt, kMaxFrameTime) : 0.0f;
     Time::BeginFrame(dt);
     if (inputStage_) inputStage_();  // the backend feeds what happened since the last frame
     Input::BeginFrame();

@@ -1,5 +1,7 @@
 #include <doctest/doctest.h>
 
+#include <limits>
+
 #include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/backends/headless/HeadlessLoop.h"
@@ -54,5 +56,30 @@ TEST_CASE("a headless run steps a fixed frame time until a frame limit, a stop o
         CHECK(Time::FrameCount() == c.expectedFrames);
         if (ran > 0) CHECK(q->lastDelta == 0.025f);
         CHECK(Time::TimeSinceStart() == doctest::Approx(0.025 * static_cast<double>(ran)));
+    }
+}
+
+TEST_CASE("a frame lasts at most the longest frame time, and a bad clock reading counts as none") {
+    struct Case {
+        float dt;
+        float expected;
+    };
+    const Case cases[] = {
+        {1.0f / 60.0f, 1.0f / 60.0f},
+        {5.0f, Engine::kMaxFrameTime},  // a stall does not teleport the game
+        {std::numeric_limits<float>::infinity(), Engine::kMaxFrameTime},
+        {-0.5f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.dt);
+        Engine engine;
+        engine.RegisterScene("S", [](Scene&) {});
+        engine.LoadScene("S");
+        engine.Step(c.dt);
+        CHECK(Time::DeltaTime() == c.expected);
+        CHECK(Time::UnscaledDeltaTime() == c.expected);
+        CHECK(Time::TimeSinceStart() == doctest::Approx(c.expected));
+        CHECK(Time::FrameCount() == 1);
     }
 }
