@@ -34,7 +34,7 @@ class Scene;
 class TriggerVolume;
 
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -52,7 +52,7 @@ public:
     void StopSequence(SequenceHandle h);
     void StopAllSequences();
 
-protected:
+  protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -68,7 +68,7 @@ protected:
     bool wantsFrame_ = true;
     bool wantsAfterFrame_ = true;
 
-private:
+  private:
     friend class Scene;
     friend struct ComponentCalls;
     friend class GameObject;

@@ -37,7 +37,9 @@ std::string ExecutableDir() {
 }
 }  // namespace
 
-void DataFolder::SetAssetRoot(const std::string& dir) { Root() = dir; }
+void DataFolder::SetAssetRoot(const std::string& dir) {
+    Root() = dir;
+}
 
 const std::string& DataFolder::AssetRoot() {
     std::string& r = Root();
@@ -45,7 +47,8 @@ const std::string& DataFolder::AssetRoot() {
         std::error_code ec;
         if (const char* env = std::getenv("TAVRIK_ASSETS"); env && *env) {
             r = env;
-        } else if (std::string exe = ExecutableDir(); !exe.empty() && fs::is_directory(exe + "/assets", ec)) {
+        } else if (std::string exe = ExecutableDir();
+                   !exe.empty() && fs::is_directory(exe + "/assets", ec)) {
             r = exe + "/assets";
         } else {
             r = "assets";
@@ -54,7 +57,9 @@ const std::string& DataFolder::AssetRoot() {
     return r;
 }
 
-void DataFolder::SetUserDataDir(const std::string& dir) { UserDir() = dir; }
+void DataFolder::SetUserDataDir(const std::string& dir) {
+    UserDir() = dir;
+}
 
 const std::string& DataFolder::UserDataDir() {
     if (UserDir().empty()) UserDir() = DefaultUserDataDir();
@@ -69,7 +74,9 @@ std::string DataFolder::DefaultUserDataDir() {
     return "tavrik-runner-data";
 }
 
-std::string DataFolder::AssetPath(const std::string& relPath) { return AssetRoot() + "/" + relPath; }
+std::string DataFolder::AssetPath(const std::string& relPath) {
+    return AssetRoot() + "/" + relPath;
+}
 
 bool DataFolder::Exists(const std::string& relPath) {
     if (!SafeRelative(relPath)) return false;

@@ -10,7 +10,7 @@
 namespace Tavrik::Engine {
 
 class DataFolder {
-public:
+  public:
     // Where assets/ is: $TAVRIK_ASSETS, else assets/ beside the executable, else ./assets.
     static void SetAssetRoot(const std::string& dir);
     static const std::string& AssetRoot();

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Log.h"
-#include "platform/input/Input.h"
 #include "platform/Time.h"
+#include "platform/input/Input.h"
 
 namespace Tavrik::Engine {
 
@@ -23,13 +23,17 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
     builders_[name] = std::move(builder);
 }
 
-bool Engine::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+bool Engine::HasScene(const std::string& name) const {
+    return builders_.count(name) != 0;
+}
 
 bool Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -103,7 +107,8 @@ void Engine::RunPumps() {
     std::vector<std::function<bool()>> kept;
     for (auto& fn : running)
         if (fn()) kept.push_back(std::move(fn));
-    for (auto& fn : pumps_) kept.push_back(std::move(fn));
+    for (auto& fn : pumps_)
+        kept.push_back(std::move(fn));
     pumps_.swap(kept);
 }
 
@@ -118,7 +123,8 @@ void Engine::AdvanceLoads() {
             // callers wait for progress >= 0.9 while activation is held back.
             op->progress_ = op->framesLoaded_ >= loadFrames_
                                 ? 0.9f
-                                : 0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
+                                : 0.9f * static_cast<float>(op->framesLoaded_) /
+                                      static_cast<float>(loadFrames_);
             continue;
         }
         if (!op->allowSceneActivation) continue;

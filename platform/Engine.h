@@ -23,13 +23,13 @@ namespace Tavrik::Engine {
 // activation is held back; once allowed, the scene is activated, progress is 1 and
 // IsDone is true.
 class SceneLoad {
-public:
+  public:
     float Progress() const { return progress_; }
     bool IsDone() const { return done_; }
     bool allowSceneActivation = true;
     const std::string& SceneName() const { return name_; }
 
-private:
+  private:
     friend class Engine;
     std::string name_;
     float progress_ = 0;
@@ -40,7 +40,7 @@ private:
 using SceneBuilder = std::function<void(Scene&)>;
 
 class Engine {
-public:
+  public:
     static constexpr float kMaxFrameTime = 0.1f;
 
     Engine();
@@ -89,7 +89,7 @@ public:
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
 
-private:
+  private:
     void AdvanceLoads();
     void RunPumps();
     void Activate(const std::string& name);

@@ -23,7 +23,7 @@ class Event;
 
 template <class... Args>
 class Event<void(Args...)> {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     // The method may be declared in a base class of the receiver (&Hud::Show where
@@ -31,7 +31,8 @@ public:
     template <class T, class U>
     void Subscribe(T* receiver, void (U::*method)(Args...)) {
         static_assert(std::is_base_of_v<U, T>, "the method must belong to the receiver's class");
-        Add({receiver, KeyOf(method), [receiver, method](Args... a) { (receiver->*method)(a...); }});
+        Add({receiver, KeyOf(method),
+             [receiver, method](Args... a) { (receiver->*method)(a...); }});
     }
     template <class T, class U>
     void Unsubscribe(T* receiver, void (U::*method)(Args...)) {
@@ -46,13 +47,14 @@ public:
         if (!entries_) return;
         // Hold the list as it is now; subscriptions during the raise copy it first.
         std::shared_ptr<const List> snapshot = entries_;
-        for (const Entry& e : *snapshot) e.fn(args...);
+        for (const Entry& e : *snapshot)
+            e.fn(args...);
     }
 
     size_t Count() const { return entries_ ? entries_->size() : 0; }
     void Clear() { entries_.reset(); }
 
-private:
+  private:
     using MethodKey = std::array<unsigned char, 32>;
     struct Entry {
         const void* receiver;

@@ -16,7 +16,7 @@ namespace Tavrik::Engine {
 class Scene;
 
 class GameObject : public Lifetime {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
 
@@ -88,12 +88,13 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
         for (Transform* ch : transform_.Children())
             ch->GetGameObject().CollectInChildren(out, includeInactive);
     }

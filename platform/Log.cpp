@@ -1,9 +1,9 @@
 #include "platform/Log.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace Tavrik::Engine {
 
@@ -16,7 +16,8 @@ std::vector<LogSink*>& Sinks() {
 void Emit(LogLevel level, std::string_view line) {
     // Copy: a sink may add or remove sinks while it writes.
     std::vector<LogSink*> sinks = Sinks();
-    for (LogSink* s : sinks) s->Write(level, line);
+    for (LogSink* s : sinks)
+        s->Write(level, line);
 }
 
 struct Tag {
@@ -47,11 +48,11 @@ std::string AnsiFor(const std::string& colour) {
         int r, g, b;
     };
     static const Named kNamed[] = {
-        {"red", 255, 0, 0},       {"green", 0, 200, 0},      {"blue", 80, 120, 255},
-        {"cyan", 0, 255, 255},    {"yellow", 255, 255, 0},   {"orange", 255, 165, 0},
+        {"red", 255, 0, 0},        {"green", 0, 200, 0},     {"blue", 80, 120, 255},
+        {"cyan", 0, 255, 255},     {"yellow", 255, 255, 0},  {"orange", 255, 165, 0},
         {"purple", 200, 100, 255}, {"magenta", 255, 0, 255}, {"white", 255, 255, 255},
-        {"black", 90, 90, 90},    {"grey", 150, 150, 150},   {"gray", 150, 150, 150},
-        {"lime", 0, 255, 0},      {"brown", 165, 42, 42},
+        {"black", 90, 90, 90},     {"grey", 150, 150, 150},  {"gray", 150, 150, 150},
+        {"lime", 0, 255, 0},       {"brown", 165, 42, 42},
     };
     int r = 255, g = 255, b = 255;
     if (!colour.empty() && colour[0] == '#' && colour.size() >= 7) {
@@ -89,8 +90,12 @@ std::string Render(std::string_view line, bool ansi) {
 }
 }  // namespace
 
-void Log(std::string_view line) { Emit(LogLevel::Info, line); }
-void LogWarning(std::string_view line) { Emit(LogLevel::Warning, line); }
+void Log(std::string_view line) {
+    Emit(LogLevel::Info, line);
+}
+void LogWarning(std::string_view line) {
+    Emit(LogLevel::Warning, line);
+}
 
 void AddLogSink(LogSink* sink) {
     auto& s = Sinks();
@@ -101,8 +106,12 @@ void RemoveLogSink(LogSink* sink) {
     s.erase(std::remove(s.begin(), s.end(), sink), s.end());
 }
 
-std::string StripRichText(std::string_view line) { return Render(line, false); }
-std::string RichTextToAnsi(std::string_view line) { return Render(line, true); }
+std::string StripRichText(std::string_view line) {
+    return Render(line, false);
+}
+std::string RichTextToAnsi(std::string_view line) {
+    return Render(line, true);
+}
 
 TerminalLogSink::TerminalLogSink() : colour_(isatty(STDOUT_FILENO) != 0) {}
 
@@ -116,7 +125,9 @@ void TerminalLogSink::Write(LogLevel level, std::string_view line) {
     std::fflush(stdout);
 }
 
-FileLogSink::FileLogSink(const std::string& path) { file_ = std::fopen(path.c_str(), "a"); }
+FileLogSink::FileLogSink(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "a");
+}
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);
 }
@@ -127,8 +138,12 @@ void FileLogSink::Write(LogLevel level, std::string_view line) {
     std::fflush(file_);
 }
 
-RecordingLogSink::RecordingLogSink() { AddLogSink(this); }
-RecordingLogSink::~RecordingLogSink() { RemoveLogSink(this); }
+RecordingLogSink::RecordingLogSink() {
+    AddLogSink(this);
+}
+RecordingLogSink::~RecordingLogSink() {
+    RemoveLogSink(this);
+}
 void RecordingLogSink::Write(LogLevel level, std::string_view line) {
     lines_.emplace_back(line);
     if (level == LogLevel::Warning) warnings_.emplace_back(line);

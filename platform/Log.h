@@ -13,7 +13,7 @@ namespace Tavrik::Engine {
 enum class LogLevel { Info, Warning };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
@@ -32,29 +32,29 @@ std::string RichTextToAnsi(std::string_view line);
 
 // Writes to stdout; colours when stdout is a terminal, tags stripped otherwise.
 class TerminalLogSink : public LogSink {
-public:
+  public:
     TerminalLogSink();
     void Write(LogLevel level, std::string_view line) override;
 
-private:
+  private:
     bool colour_;
 };
 
 // Appends tag-free lines to a file, flushed per line so a crash keeps them.
 class FileLogSink : public LogSink {
-public:
+  public:
     explicit FileLogSink(const std::string& path);
     ~FileLogSink() override;
     bool IsOpen() const { return file_ != nullptr; }
     void Write(LogLevel level, std::string_view line) override;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // Keeps every line as written, for tests. Registers itself while it lives.
 class RecordingLogSink : public LogSink {
-public:
+  public:
     RecordingLogSink();
     ~RecordingLogSink() override;
     RecordingLogSink(const RecordingLogSink&) = delete;
@@ -65,9 +65,12 @@ public:
     const std::vector<std::string>& Warnings() const { return warnings_; }
     bool Contains(std::string_view needle) const;  // some line contains the text
     size_t Count(std::string_view exactLine) const;
-    void Clear() { lines_.clear(); warnings_.clear(); }
+    void Clear() {
+        lines_.clear();
+        warnings_.clear();
+    }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::vector<std::string> warnings_;
 };

@@ -8,10 +8,12 @@ namespace Tavrik::Engine {
 namespace {
 
 class MemoryPreferenceStore : public PreferenceStore {
-public:
+  public:
     bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
     int GetInt(const std::string& key, int def) const override { return Get<int>(key, def); }
-    float GetFloat(const std::string& key, float def) const override { return Get<float>(key, def); }
+    float GetFloat(const std::string& key, float def) const override {
+        return Get<float>(key, def);
+    }
     std::string GetString(const std::string& key, const std::string& def) const override {
         return Get<std::string>(key, def);
     }
@@ -21,7 +23,7 @@ public:
     void DeleteKey(const std::string& key) override { values_.erase(key); }
     void DeleteAll() override { values_.clear(); }
 
-private:
+  private:
     template <class T>
     T Get(const std::string& key, const T& def) const {
         auto it = values_.find(key);
@@ -43,7 +45,9 @@ std::unique_ptr<PreferenceStore> MakeMemoryPreferenceStore() {
     return std::make_unique<MemoryPreferenceStore>();
 }
 
-PreferenceStore& Preferences() { return *Slot(); }
+PreferenceStore& Preferences() {
+    return *Slot();
+}
 
 void SetPreferences(std::unique_ptr<PreferenceStore> store) {
     Slot() = store ? std::move(store) : MakeMemoryPreferenceStore();

@@ -8,7 +8,7 @@
 namespace Tavrik::Engine {
 
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
     virtual bool HasKey(const std::string& key) const = 0;
     virtual int GetInt(const std::string& key, int def = 0) const = 0;

@@ -41,6 +41,8 @@ float Random::Value() {
     return static_cast<float>(r) / static_cast<float>(1u << 24);
 }
 
-float Random::RandomFloat(float a, float b) { return a + (b - a) * Value(); }
+float Random::RandomFloat(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 }  // namespace Tavrik::Engine

@@ -7,7 +7,7 @@
 namespace Tavrik::Engine {
 
 class Random {
-public:
+  public:
     static void InitState(int seed);
     // a <= r < b. Reversed bounds draw uniformly from [b, a); equal bounds give a.
     static int RandomInt(int a, int b);

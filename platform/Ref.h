@@ -10,24 +10,24 @@ namespace Tavrik::Engine {
 
 // Base of everything a Ref can point at. The token dies with the object.
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<char>(0)) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
     virtual ~Lifetime() = default;
     const std::shared_ptr<char>& LifeToken() const { return token_; }
 
-protected:
+  protected:
     // Called by the engine when the object is freed (also by the destructor).
     void EndLife() { token_.reset(); }
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -47,7 +47,7 @@ public:
         life_.reset();
     }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     T* ptr_ = nullptr;

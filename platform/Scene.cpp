@@ -6,8 +6,12 @@ namespace Tavrik::Engine {
 
 // --- Component ---------------------------------------------------------------
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-Scene& Component::GetScene() const { return owner_->GetScene(); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
+Scene& Component::GetScene() const {
+    return owner_->GetScene();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -18,8 +22,12 @@ void Component::SetEnabled(bool enabled) {
 SequenceHandle Component::StartSequence(Sequence seq) {
     return GetScene().Sequences().Start(this, std::move(seq));
 }
-void Component::StopSequence(SequenceHandle h) { GetScene().Sequences().Stop(h); }
-void Component::StopAllSequences() { GetScene().Sequences().StopAllOf(this); }
+void Component::StopSequence(SequenceHandle h) {
+    GetScene().Sequences().Stop(h);
+}
+void Component::StopAllSequences() {
+    GetScene().Sequences().StopAllOf(this);
+}
 
 // --- GameObject --------------------------------------------------------------
 
@@ -28,7 +36,8 @@ GameObject::GameObject(Scene* scene, std::string name)
 
 GameObject::~GameObject() {
     // Components first: their destructors may still look at the object.
-    for (auto& c : components_) c.reset();
+    for (auto& c : components_)
+        c.reset();
     EndLife();
 }
 
@@ -125,19 +134,22 @@ void Scene::RefreshActivation(GameObject& root) {
     Ref<GameObject> self(&root);
     bool active = root.ActiveInHierarchy();
     if (!active && root.wasActiveInHierarchy_) {
-        for (auto& c : root.components_) sequences_.StopAllOf(c.get());
+        for (auto& c : root.components_)
+            sequences_.StopAllOf(c.get());
     }
     root.wasActiveInHierarchy_ = active;
     std::vector<Ref<Component>> comps;
     comps.reserve(root.components_.size());
-    for (auto& c : root.components_) comps.emplace_back(c.get());
+    for (auto& c : root.components_)
+        comps.emplace_back(c.get());
     for (auto& c : comps) {
         if (!self) return;
         if (Component* p = c.Get()) RefreshComponent(*p);
     }
     if (!self) return;
     std::vector<Ref<GameObject>> kids;
-    for (Transform* ch : root.GetTransform().Children()) kids.emplace_back(&ch->GetGameObject());
+    for (Transform* ch : root.GetTransform().Children())
+        kids.emplace_back(&ch->GetGameObject());
     for (auto& k : kids)
         if (GameObject* o = k.Get()) RefreshActivation(*o);
 }
@@ -242,8 +254,10 @@ void Scene::RunFrame() {
     // A system made during this stage (a tween started by a contact, say) is
     // inserted in stage order and would shift the ones after it: step a copy.
     stepping_.clear();
-    for (auto& s : systems_) stepping_.push_back(s.system.get());
-    for (SceneSystem* s : stepping_) s->Step();
+    for (auto& s : systems_)
+        stepping_.push_back(s.system.get());
+    for (SceneSystem* s : stepping_)
+        s->Step();
 
     n = live_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -304,7 +318,8 @@ void Scene::Teardown(GameObject& obj) {
     Ref<GameObject> self(&obj);
     obj.destroyed_ = true;
     std::vector<Ref<Component>> comps;
-    for (auto& c : obj.components_) comps.emplace_back(c.get());
+    for (auto& c : obj.components_)
+        comps.emplace_back(c.get());
     for (auto& r : comps) {
         Component* c = r.Get();
         if (!c || c->destroyed_) continue;
@@ -319,7 +334,8 @@ void Scene::Teardown(GameObject& obj) {
     }
     if (!self) return;
     std::vector<Ref<GameObject>> kids;
-    for (Transform* ch : obj.GetTransform().Children()) kids.emplace_back(&ch->GetGameObject());
+    for (Transform* ch : obj.GetTransform().Children())
+        kids.emplace_back(&ch->GetGameObject());
     for (auto& k : kids)
         if (GameObject* o = k.Get(); o && !o->destroyed_) Teardown(*o);
 }

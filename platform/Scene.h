@@ -29,13 +29,13 @@ enum class FrameStage : int { Tweens = 0, PathFollowers = 1, Contacts = 2 };
 // A per-scene service stepped at a fixed point of the frame. Each subclass
 // declares `static constexpr FrameStage kStage` and has a constructor taking Scene&.
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     virtual void Step() = 0;
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();  // every object gets OnDisable and OnDestroyed, then is freed
     Scene(const Scene&) = delete;
@@ -69,7 +69,8 @@ public:
         std::vector<T*> out;
         for (const auto& o : objects_) {
             if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
+            for (T* t : o->GetComponents<T>())
+                out.push_back(t);
         }
         return out;
     }
@@ -101,7 +102,7 @@ public:
     void RefreshActivation(GameObject& root);
     void RefreshComponent(Component& c);
 
-private:
+  private:
     struct SystemSlot {
         FrameStage stage;
         std::type_index type;
@@ -125,7 +126,7 @@ private:
     std::vector<SystemSlot> systems_;
     std::vector<SceneSystem*> stepping_;  // systems_ as the stage began
     SequenceRunner sequences_;
-    int holdLifecycle_ = 0;                  // > 0 while templates are being built
+    int holdLifecycle_ = 0;                   // > 0 while templates are being built
     std::vector<Ref<GameObject>> heldRoots_;  // built while held, refreshed after
     bool tearingDown_ = false;
 };

@@ -10,7 +10,9 @@
 
 namespace Tavrik::Engine {
 
-void Sequence::promise_type::unhandled_exception() { std::abort(); }
+void Sequence::promise_type::unhandled_exception() {
+    std::abort();
+}
 
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
     if (this != &o) {
@@ -26,8 +28,12 @@ Sequence::~Sequence() {
 }
 
 namespace detail {
-uint64_t CurrentFrame() { return Time::FrameCount(); }
-double CurrentTime(bool unscaled) { return unscaled ? Time::UnscaledTime() : Time::TimeSinceStart(); }
+uint64_t CurrentFrame() {
+    return Time::FrameCount();
+}
+double CurrentTime(bool unscaled) {
+    return unscaled ? Time::UnscaledTime() : Time::TimeSinceStart();
+}
 }  // namespace detail
 
 detail::WaitAwaiter WaitFor(SequenceHandle other) {
@@ -108,7 +114,8 @@ bool SequenceRunner::IsRunning(SequenceHandle h) const {
 
 size_t SequenceRunner::Count() const {
     size_t n = 0;
-    for (const auto& e : entries_) n += e->stopped ? 0 : 1;
+    for (const auto& e : entries_)
+        n += e->stopped ? 0 : 1;
     return n;
 }
 

@@ -44,7 +44,7 @@ struct WaitState {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         Sequence get_return_object() {
@@ -71,7 +71,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle h_ = nullptr;
 };
 
@@ -99,7 +99,7 @@ inline detail::WaitAwaiter NextFrame() {
 
 // Seconds of game time (scaled) from the moment of the co_await.
 class WaitSeconds {
-public:
+  public:
     explicit WaitSeconds(float seconds) : seconds_(seconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
@@ -112,13 +112,13 @@ public:
     void await_resume() const noexcept {}
     float Seconds() const { return seconds_; }
 
-private:
+  private:
     float seconds_;
 };
 
 // Seconds of real time, unaffected by the time scale.
 class WaitSecondsUnscaled {
-public:
+  public:
     explicit WaitSecondsUnscaled(float seconds) : seconds_(seconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const {
@@ -130,7 +130,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     float seconds_;
 };
 
@@ -148,7 +148,7 @@ detail::WaitAwaiter WaitFor(SequenceHandle other);
 // Runs the sequences of one scene. Scene-owned; components reach it through
 // their own StartSequence / StopSequence.
 class SequenceRunner {
-public:
+  public:
     SequenceRunner() = default;
     SequenceRunner(const SequenceRunner&) = delete;
     SequenceRunner& operator=(const SequenceRunner&) = delete;
@@ -161,7 +161,7 @@ public:
     size_t Count() const;
     void Tick();  // the frame's sequence stage
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         const Component* ownerPtr;

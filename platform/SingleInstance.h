@@ -7,13 +7,13 @@ namespace Tavrik::Engine {
 
 template <class T>
 class SingleInstance {
-public:
+  public:
     // The cast happens here, on a fully built object: casting to T inside this
     // base's constructor or destructor, while T is not (or no longer) alive, is
     // undefined behaviour (and the sanitizer build reports it).
     static T* Instance() { return static_cast<T*>(instance_); }
 
-protected:
+  protected:
     SingleInstance() { instance_ = this; }
     ~SingleInstance() {
         if (instance_ == this) instance_ = nullptr;
@@ -21,7 +21,7 @@ protected:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-private:
+  private:
     static inline SingleInstance* instance_ = nullptr;
 };
 

@@ -6,10 +6,10 @@
 namespace Tavrik::Engine {
 
 class Time {
-public:
-    static float DeltaTime() { return deltaTime_; }           // scaled, seconds
+  public:
+    static float DeltaTime() { return deltaTime_; }  // scaled, seconds
     static float UnscaledDeltaTime() { return unscaledDelta_; }
-    static double TimeSinceStart() { return time_; }          // scaled, seconds
+    static double TimeSinceStart() { return time_; }  // scaled, seconds
     static double UnscaledTime() { return unscaledTime_; }
     static float TimeScale() { return timeScale_; }
     static void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
@@ -19,7 +19,7 @@ public:
     static void BeginFrame(float unscaledDt);
     static void Reset();
 
-private:
+  private:
     static inline float deltaTime_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
     static inline double time_ = 0, unscaledTime_ = 0;
     static inline uint64_t frameCount_ = 0;

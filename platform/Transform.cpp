@@ -20,7 +20,8 @@ Quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quat world) {
-    localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world.Normalized();
+    localRotation_ =
+        parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world.Normalized();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -81,7 +82,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 Transform* Transform::Root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 

@@ -12,7 +12,7 @@ namespace Tavrik::Engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -55,11 +55,11 @@ public:
     Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     const std::vector<Transform*>& Children() const { return children_; }
     Transform* Find(const std::string& childName) const;  // direct child by name
-    bool IsChildOf(const Transform* other) const;           // self counts
+    bool IsChildOf(const Transform* other) const;         // self counts
     Transform* Root();
     void SetSiblingIndex(size_t index);
 
-private:
+  private:
     friend class Scene;
     GameObject* owner_;
     Transform* parent_ = nullptr;

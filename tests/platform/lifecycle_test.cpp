@@ -38,7 +38,8 @@ TEST_CASE("lifecycle runs create, enable, first frame, frame, after, disable, de
     // Created and enabled inside AddComponent.
     CHECK(g_calls == std::vector<std::string>{"a.create", "a.enable"});
     w.step();
-    CHECK(g_calls == std::vector<std::string>{"a.create", "a.enable", "a.first", "a.frame", "a.after"});
+    CHECK(g_calls ==
+          std::vector<std::string>{"a.create", "a.enable", "a.first", "a.frame", "a.after"});
     g_calls.clear();
     w.scene().Destroy(o);
     CHECK(g_calls.empty());  // deferred to the end of the frame
@@ -155,7 +156,8 @@ TEST_CASE("templates build a tree whose components are created once it is comple
                }};
     GameObject& a = w.scene().Instantiate(t, Vec3{5, 0, 0}, Quat::Identity());
     CHECK(a.Name() == "Crate");
-    CHECK(g_calls == std::vector<std::string>{"root.create", "root.enable", "lid.create", "lid.enable"});
+    CHECK(g_calls ==
+          std::vector<std::string>{"root.create", "root.enable", "lid.create", "lid.enable"});
     CHECK(a.GetTransform().GetChild(0)->Position() == Vec3{5, 1, 0});
     CHECK(a.GetComponentsInChildren<Probe>().size() == 2);
 }
@@ -197,7 +199,7 @@ TEST_CASE("euler angles apply about z, then x, then y") {
     // Forward turned down by x=90, then about y: still pointing down.
     Vec3 f = q * Vec3::Forward();
     CHECK(f.y == doctest::Approx(-1).epsilon(1e-4));
-    Quat r = Quat::Euler(0, 0, 90) ;
+    Quat r = Quat::Euler(0, 0, 90);
     Vec3 right = Quat::Euler(0, 90, 0) * (r * Vec3::Right());
     // z first turns right into up; y then leaves up alone.
     CHECK(right.y == doctest::Approx(1).epsilon(1e-4));

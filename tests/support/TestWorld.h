@@ -21,7 +21,8 @@ struct TestWorld {
     }
     Engine::Scene& scene() { return *engine.ActiveScene(); }
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Step(dt);
+        for (int i = 0; i < frames; ++i)
+            engine.Step(dt);
     }
     void advance(double seconds) {
         int frames = static_cast<int>(std::ceil(seconds / dt - 1e-6));
