@@ -6,11 +6,17 @@
 
 namespace Tavrik::Engine {
 
+Vec3 Camera::ViewPosition() const {
+    const Transform& t = GetTransform();
+    if (viewOffset == Vec3{}) return t.Position();
+    return t.Position() + t.Rotation() * viewOffset;
+}
+
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();
     // Rigid camera pose (scale ignored), flipped in z: our world looks along +z,
     // the GL clip space along -z.
-    Mat4 pose = Mat4::TRS(t.Position(), t.Rotation(), Vec3::One());
+    Mat4 pose = Mat4::TRS(ViewPosition(), t.Rotation(), Vec3::One());
     Mat4 flip;
     flip.m[10] = -1;
     return flip * pose.InverseAffine();

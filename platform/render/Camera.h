@@ -17,8 +17,18 @@ class Camera : public Component {
     float nearClip = 0.3f;
     float farClip = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    // A shift of the view in the camera's own axes (x right, y up, z forward),
+    // added on top of its transform when the view is built. Camera shakes
+    // (Tween::ShakeCamera) move this, not the transform, so a script that
+    // places the camera every frame (a follow camera in its after-frame step)
+    // and a running shake do not overwrite each other.
+    Vec3 viewOffset{0, 0, 0};
 
-    // World to view space, in the renderer's convention (view looks down -z).
+    // Where the view is taken from: the transform's position plus viewOffset.
+    Vec3 ViewPosition() const;
+
+    // World to view space, in the renderer's convention (view looks down -z),
+    // from ViewPosition().
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix(float aspect) const;
     // Pixels with the origin bottom-left; z is the distance along the view axis

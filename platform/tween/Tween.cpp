@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -112,18 +113,16 @@ struct ShakeRandom {
     }
 };
 
+// The jolts of a shake: offsets at i / (keys - 1), the first and last zero.
 struct ShakeTween : TweenCore {
-    Transform* tr = nullptr;
     Vec3 strength{1, 1, 1};
     int vibrato = 10;
     float randomness = 90;
     bool fadeOut = true;
     uint32_t seed = 1;
-    Vec3 start;
-    std::vector<Vec3> keys;  // offsets at i / (keys - 1); first and last are zero
+    std::vector<Vec3> keys;
 
-    void Begin() override {
-        start = tr->LocalPosition();
+    void BuildKeys() {
         int jolts = std::max(1, vibrato);
         keys.assign(static_cast<size_t>(jolts) + 2, Vec3{});
         ShakeRandom rng{seed ? seed : 1u};
@@ -142,15 +141,41 @@ struct ShakeTween : TweenCore {
             keys[static_cast<size_t>(i)] = Scale(dir, strength) * fade;
         }
     }
-    void Apply(float, float e) override {
-        if (e >= 1 || e <= 0 || keys.size() < 2) {
-            tr->SetLocalPosition(start);
-            return;
-        }
+    // Zero at and beyond both ends.
+    Vec3 OffsetAt(float e) const {
+        if (e >= 1 || e <= 0 || keys.size() < 2) return {};
         float f = e * static_cast<float>(keys.size() - 1);
         size_t i = std::min(static_cast<size_t>(f), keys.size() - 2);
-        Vec3 off = Lerp(keys[i], keys[i + 1], f - static_cast<float>(i));
-        tr->SetLocalPosition(start + off);
+        return Lerp(keys[i], keys[i + 1], f - static_cast<float>(i));
+    }
+};
+
+// Shakes a transform's local position around where it stood at the start.
+struct PositionShakeTween : ShakeTween {
+    Transform* tr = nullptr;
+    Vec3 start;
+    void Begin() override {
+        start = tr->LocalPosition();
+        BuildKeys();
+    }
+    void Apply(float, float e) override { tr->SetLocalPosition(start + OffsetAt(e)); }
+};
+
+// Shakes a camera's view offset. It adds only its own share and takes it back
+// step by step, so overlapping shakes add up and all end on the offset there
+// was before them, whoever moves the transform meanwhile.
+struct ViewShakeTween : ShakeTween {
+    Camera* cam = nullptr;
+    Vec3 applied;
+    void Begin() override { BuildKeys(); }
+    void Apply(float, float e) override {
+        Vec3 off = OffsetAt(e);
+        cam->viewOffset = cam->viewOffset + (off - applied);
+        applied = off;
+    }
+    void OnKilled() override {
+        cam->viewOffset = cam->viewOffset - applied;
+        applied = {};
     }
 };
 
@@ -309,10 +334,12 @@ void TweenHandle::Complete(bool withCallbacks) {
 void TweenHandle::Kill(bool complete) {
     auto sp = Live();
     if (!sp) return;
-    if (complete)
+    if (complete) {
         detail::Finish(sp, true);
-    else
+    } else {
         sp->ended = true;
+        if (sp->GuardsAlive()) sp->OnKilled();
+    }
 }
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
@@ -422,10 +449,12 @@ int TweenSystem::CompleteAll(const void* target, bool withCallbacks, std::string
 int TweenSystem::KillAll(const void* target, bool complete, std::string_view id) {
     if (!target) return 0;
     return ForTarget(target, id, [complete](const std::shared_ptr<TweenCore>& sp) {
-        if (complete)
+        if (complete) {
             detail::Finish(sp, true);
-        else
+        } else {
             sp->ended = true;
+            if (sp->GuardsAlive()) sp->OnKilled();
+        }
     });
 }
 
@@ -642,7 +671,7 @@ TweenHandle Tween::ShakePosition(Transform& t, float d, float strength, int vibr
 }
 TweenHandle Tween::ShakePosition(Transform& t, float d, Vec3 strength, int vibrato,
                                  float randomness, bool fadeOut) {
-    auto core = std::make_shared<detail::ShakeTween>();
+    auto core = std::make_shared<detail::PositionShakeTween>();
     core->tr = &t;
     core->strength = strength;
     core->vibrato = vibrato;
@@ -652,6 +681,21 @@ TweenHandle Tween::ShakePosition(Transform& t, float d, Vec3 strength, int vibra
     core->seed = g_shakeSeed;
     core->ease = Ease::Linear;
     return AddOn(t, std::move(core), d);
+}
+
+TweenHandle Tween::ShakeCamera(Camera& camera, float d, float strength, int vibrato,
+                               float randomness, bool fadeOut) {
+    auto core = std::make_shared<detail::ViewShakeTween>();
+    core->cam = &camera;
+    core->strength = Vec3{strength, strength, strength};
+    core->vibrato = vibrato;
+    core->randomness = randomness;
+    core->fadeOut = fadeOut;
+    g_shakeSeed = g_shakeSeed * 1664525u + 1013904223u;
+    core->seed = g_shakeSeed;
+    core->ease = Ease::Linear;
+    detail::Guard(*core, camera);
+    return AddOn(camera.GetTransform(), std::move(core), d);
 }
 
 TweenHandle Tween::Jump(Transform& t, Vec3 end, float height, int jumps, float d) {

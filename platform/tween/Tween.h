@@ -41,6 +41,7 @@ class Transform;
 class RectTransform;
 class Graphic;
 class CanvasGroup;
+class Camera;
 
 enum class LoopType {
     Restart,  // each loop starts again from the start value
@@ -60,6 +61,9 @@ struct TweenCore {
     virtual void Begin() {}
     // p: linear progress 0..1 in the current direction; e: eased progress.
     virtual void Apply(float p, float e) = 0;
+    // Killed without completing, its objects alive. Kinds that add to a value
+    // others also write (a camera's view offset) take their share back here.
+    virtual void OnKilled() {}
 
     bool GuardsAlive() const {
         for (const auto& g : guards)
@@ -223,6 +227,14 @@ class Tween {
                                      bool fadeOut = true);  // local position
     static TweenHandle ShakePosition(Transform& t, float duration, Vec3 strength, int vibrato = 10,
                                      float randomness = 90, bool fadeOut = true);
+    // The same shake on the camera's view offset (Camera::viewOffset), so it
+    // shows on top of wherever a follow script puts the camera's transform each
+    // frame, where a position shake and the follow would overwrite each other.
+    // Keyed by the camera's transform: CompleteAll / KillAll of it end the
+    // shake too. Shakes add up; completing or killing one takes its share of
+    // the offset back.
+    static TweenHandle ShakeCamera(Camera& camera, float duration, float strength = 1,
+                                   int vibrato = 10, float randomness = 90, bool fadeOut = true);
 
     // Jumps: travel to the end point (eased) while hopping `jumps` times, each
     // hop a parabola `height` high in the middle (on linear time).
@@ -244,7 +256,13 @@ class Tween {
     static TweenHandle To(Scene& scene, const void* target, std::function<T()> get,
                           std::function<void(T)> set, T to, float duration);
 
-    // UI. Keyed by the component given (so KillAll(rect) stops them).
+    // UI. Keyed by the component given (so KillAll(rect) stops them). A script
+    // that stops "its" tweens with KillAll(*this) gives them its own key:
+    //   Tween::AnchorPos(rect, startPos, 0.5f).SetTarget(this);
+    //   Tween::UiScale(rect, 1.1f, 0.7f).SetTarget(this);
+    //   Tween::Float(*this, from, to, d, show);      // keyed by *this already
+    //   Tween::KillAll(*this);                       // stops all three
+    // (KillAll(rect) then no longer finds the first two.)
     static TweenHandle AnchorPos(RectTransform& rect, Vec2 to, float duration);
     static TweenHandle UiScale(RectTransform& rect, Vec2 to, float duration);
     static TweenHandle UiScale(RectTransform& rect, float uniform, float duration);

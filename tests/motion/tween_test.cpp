@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -328,6 +329,16 @@ TEST_CASE("jump lands on its end point and peaks at the jump height") {
     CHECK(c.LocalPosition().y > 0);
     w.step(23);  // half a cycle: between the two hops
     CHECK(c.LocalPosition().y == doctest::Approx(0).epsilon(1e-3));
+
+    // A local end point is in the parent's space.
+    Transform& holder = MakeObject(w, "holder");
+    holder.SetPosition({10, 2, 0});
+    Transform& child = MakeObject(w, "child");
+    child.SetParent(&holder, false);
+    Tween::LocalJump(child, {0, 0, 5}, 1, 1, 0.5f);
+    w.step(30);
+    CHECK(child.LocalPosition() == Vec3{0, 0, 5});
+    CHECK(child.Position() == Vec3{10, 2, 5});
 }
 
 TEST_CASE("rotations: absolute the short way, relative beyond 360 degrees") {
@@ -358,6 +369,45 @@ TEST_CASE("rotations: absolute the short way, relative beyond 360 degrees") {
     CHECK(cam.EulerAngles().x > 38.5f);
     w.step(30);
     CHECK(cam.EulerAngles().x == doctest::Approx(38.5f).epsilon(1e-3));
+}
+
+TEST_CASE("relative turns beyond 360 degrees start from where the object stands") {
+    // The level-up spin of a model holder that the steering has already tilted,
+    // possibly under a turned parent: the turn is added to its own angles.
+    struct Row {
+        float startYaw, parentYaw, turn, halfWayYaw;
+    };
+    const Row rows[] = {
+        {30, 0, 360, 210},
+        {-5, 0, 360, 175},
+        {0, 0, 720, 0},  // two turns: back at the start half way
+        {30, 90, 360, 210},
+    };
+    for (const Row& r : rows) {
+        CAPTURE(r.startYaw);
+        CAPTURE(r.parentYaw);
+        CAPTURE(r.turn);
+        TestWorld w;
+        Transform& parent = MakeObject(w, "parent");
+        parent.SetRotation(Quat::Euler(0, r.parentYaw, 0));
+        Transform& t = MakeObject(w, "holder");
+        t.SetParent(&parent, false);
+        t.SetLocalRotation(Quat::Euler(0, r.startYaw, 0));
+        float turned = 0;
+        Quat last = t.LocalRotation();
+        Tween::LocalRotate(t, Vec3{0, r.turn, 0}, 0.5f, RotateMode::FastBeyond360)
+            .SetRelative()
+            .SetEase(Ease::Linear);
+        for (int i = 1; i <= 30; ++i) {
+            w.step();
+            turned += Angle(last, t.LocalRotation());
+            last = t.LocalRotation();
+            if (i == 15) CHECK(Angle(t.LocalRotation(), Quat::Euler(0, r.halfWayYaw, 0)) < 0.5f);
+        }
+        CHECK(turned == doctest::Approx(r.turn).epsilon(0.01));  // really went round
+        CHECK(Angle(t.LocalRotation(), Quat::Euler(0, r.startYaw, 0)) < 0.5f);
+        CHECK(Angle(t.Rotation(), Quat::Euler(0, r.parentYaw + r.startYaw, 0)) < 0.5f);
+    }
 }
 
 TEST_CASE("value tweens and the generic form") {
@@ -492,4 +542,112 @@ TEST_CASE("UI forms: anchored position, scale, colour and alpha, keyed by their 
     Tween::Fade(img, 0.25f, 0.1f);
     w.step(6);
     CHECK(img.GetColor().a == 0.25f);
+}
+
+TEST_CASE("a script's own key: KillAll of the script stops its UI tweens and its count") {
+    // A leaderboard plate restarting: the glide home, the scale and the number
+    // count from the last showing all stop where they stand.
+    TestWorld w;
+    GameObject& o = w.scene().CreateObject("plate");
+    RectTransform& rect = o.AddComponent<RectTransform>();
+    Owner& plate = o.AddComponent<Owner>();
+    rect.SetAnchoredPosition({0, -300});
+    float shown = 0;
+    Tween::AnchorPos(rect, {0, 100}, 0.5f).SetTarget(&plate);
+    Tween::UiScale(rect, 1.1f, 0.7f).SetTarget(&plate);
+    Tween::Float(plate, 150000, 145000, 3, [&](float v) { shown = v; });
+    Tween::AnchorPos(rect, {50, 0}, 1).SetTarget(&plate).SetDelay(2);  // not begun yet
+    w.step(6);
+    Vec2 pos = rect.AnchoredPosition();
+    Vec2 scale = rect.Scale();
+    float number = shown;
+    CHECK(Tween::KillAll(rect) == 0);  // keyed by the plate now
+    CHECK(Tween::KillAll(plate) == 4);
+    w.step(150);
+    CHECK(rect.AnchoredPosition() == pos);
+    CHECK(rect.Scale() == scale);
+    CHECK(shown == number);
+    CHECK_FALSE(Tween::IsTweening(w.scene(), &plate));
+}
+
+namespace {
+
+// Puts its camera at a target after every frame, as a follow camera does.
+struct Follow : Component {
+    Vec3 target;
+    void OnAfterFrame() override { GetTransform().SetPosition(target); }
+};
+
+float OffsetLength(const Camera& cam) {
+    return cam.viewOffset.Length();
+}
+
+}  // namespace
+
+TEST_CASE("a camera shake shows on top of a follow that places the camera after the frame") {
+    TestWorld w;
+    GameObject& o = w.scene().CreateObject("camera");
+    Camera& cam = o.AddComponent<Camera>();
+    Follow& follow = o.AddComponent<Follow>();
+    o.GetTransform().SetRotation(Quat::Euler(27.5f, 0, 0));
+    const float strength = 0.1f;
+    TweenHandle shake = Tween::ShakeCamera(cam, 0.15f, strength, 10, 100, true);
+    float most = 0;
+    for (int i = 0; i < 8; ++i) {
+        follow.target = {0, 5, 0.3f * static_cast<float>(i)};  // the runner moves on
+        w.step();
+        CHECK(o.GetTransform().Position() == follow.target);  // the follow is never disturbed
+        Vec3 view = cam.ViewPosition();
+        CHECK((view - follow.target).Length() == doctest::Approx(OffsetLength(cam)));
+        CHECK(cam.ViewMatrix().MultiplyPoint(view).Length() < 1e-4f);  // drawn from there
+        CHECK(OffsetLength(cam) <= strength * 1.7321f + 1e-5f);
+        most = std::max(most, OffsetLength(cam));
+    }
+    CHECK(most > strength * 0.3f);
+    w.step(2);
+    CHECK_FALSE(shake.IsActive());
+    CHECK(OffsetLength(cam) < 1e-6f);
+    CHECK(cam.ViewPosition() == o.GetTransform().Position());
+}
+
+TEST_CASE("camera shakes add up and every way of ending one takes its share back") {
+    enum class End { RunOut, Complete, CompleteAllOfCamera, Kill, KillAllOfCamera };
+    const End ends[] = {End::RunOut, End::Complete, End::CompleteAllOfCamera, End::Kill,
+                        End::KillAllOfCamera};
+    for (End end : ends) {
+        CAPTURE(static_cast<int>(end));
+        TestWorld w;
+        GameObject& o = w.scene().CreateObject("camera");
+        Camera& cam = o.AddComponent<Camera>();
+        cam.viewOffset = {0, 0.5f, 0};  // someone else's offset stays
+        TweenHandle first = Tween::ShakeCamera(cam, 0.3f, 0.2f);
+        w.step(3);
+        TweenHandle second = Tween::ShakeCamera(cam, 0.3f, 0.2f, 10, 90, false);
+        w.step(3);
+        CHECK((cam.viewOffset - Vec3{0, 0.5f, 0}).Length() > 1e-4f);
+        switch (end) {
+            case End::RunOut:
+                w.step(30);
+                break;
+            case End::Complete:
+                first.Complete();
+                second.Complete(false);
+                break;
+            case End::CompleteAllOfCamera:
+                CHECK(Tween::CompleteAll(o.GetTransform(), false) == 2);
+                break;
+            case End::Kill:
+                first.Kill();
+                second.Kill();
+                break;
+            case End::KillAllOfCamera:
+                CHECK(Tween::KillAll(o.GetTransform()) == 2);
+                break;
+        }
+        CHECK_FALSE(first.IsActive());
+        CHECK_FALSE(second.IsActive());
+        CHECK((cam.viewOffset - Vec3{0, 0.5f, 0}).Length() < 1e-6f);
+        w.step(5);
+        CHECK((cam.viewOffset - Vec3{0, 0.5f, 0}).Length() < 1e-6f);
+    }
 }
