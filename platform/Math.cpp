@@ -72,6 +72,30 @@ float Angle(Quat a, Quat b) {
     return 2.0f * std::acos(d) * kRad2Deg;
 }
 
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt,
+                float maxSpeed) {
+    if (!(dt > 0)) return current;
+    smoothTime = std::max(1e-4f, smoothTime);
+    // A spring with damping ratio 1, integrated exactly up to a cubic fit of exp(-x).
+    float omega = 2.0f / smoothTime;
+    float x = omega * dt;
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    Vec3 change = current - target;
+    float maxChange = maxSpeed * smoothTime;
+    float len = change.Length();
+    if (len > maxChange && len > 0) change = change * (maxChange / len);
+    Vec3 goal = current - change;  // the target, moved closer when the speed is capped
+    Vec3 temp = (velocity + change * omega) * dt;
+    velocity = (velocity - temp * omega) * decay;
+    Vec3 out = goal + (change + temp) * decay;
+    // Arriving: stop on the target instead of swinging past it.
+    if (Dot(target - current, out - target) > 0) {
+        out = target;
+        velocity = Vec3{};
+    }
+    return out;
+}
+
 Quat Slerp(Quat a, Quat b, float t) {
     float d = Dot(a, b);
     if (d < 0) {

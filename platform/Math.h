@@ -93,6 +93,11 @@ constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
 inline float Distance(Vec3 a, Vec3 b) {
     return (a - b).Length();
 }
+// Critically damped approach of `target`: about `smoothTime` seconds to get
+// there, never past it. `velocity` is the caller's state between frames;
+// `maxSpeed` caps the speed (infinite: no cap). A frame time of 0 stays put.
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
+                float maxSpeed = INFINITY);
 constexpr float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
