@@ -35,6 +35,7 @@ void LevelData::OnCreate() {
 }
 
 void LevelData::OnEnable() {
+    // Not subscribed yet: the hub's OnPlayerReachedRoadEnd (see the header).
     if (GameMotor* motor = GameMotor::Instance()) {
         motor->OnPrepareNewGame.Subscribe(this, &LevelData::OnPrepareNewGame);
         motor->OnStartGame.Subscribe(this, &LevelData::OnStartGame);

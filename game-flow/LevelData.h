@@ -9,6 +9,9 @@
 // level + 1. Enabled: subscribes to GameMotor's OnPrepareNewGame (reset; a rematch
 // keeps the level number), OnStartGame and OnFinishGame (statistics). GameMotor and
 // the storage managers have to exist before it is added.
+// Not built yet: the hub's OnPlayerReachedRoadEnd, which sets nPlayerFinishLevel to
+// the player controller's level; it comes with the player controller, so for now
+// nPlayerFinishLevel keeps whatever a caller wrote.
 //
 // Each frame: while the game is playing it adds the frame time to fRunDuration, and
 // until the level's first touch it looks for one (see OnFrame in the source for how

@@ -15,6 +15,13 @@
 // offer is reported when the run earned coins, and the win or lose screen visit is
 // reported) and the hub's OnLevelDraw (FinishGame(true) at once) and
 // OnLevelEndPodiumReached (one short strong pulse).
+//
+// Not built yet; these come with the level spawner: preparing and clearing levels (no
+// OnPrepareNewGame handler, so a new game builds nothing), the win and fail sequences
+// (OnLevelFailed and OnLevelCompleted are not handled, so ending a level that way does
+// not finish the game), the fail cut scene and the highscore marker, the upgrade
+// handlers and prices, and the scene references with their accessors (tuning data,
+// road paths, player, level containers, ground, marker).
 #include <vector>
 
 #include "platform/Component.h"

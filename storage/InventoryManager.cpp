@@ -4,6 +4,7 @@
 #include "storage/SaturatingAdd.h"
 #include "storage/StorageEventsManager.h"
 #include "storage/StorageKeys.h"
+#include "storage/StoredFloat.h"
 
 namespace Tavrik {
 
@@ -22,11 +23,12 @@ void InventoryManager::RefreshMirrors() {
 // --- money ---
 
 float InventoryManager::GetMoneyAmount() const {
-    return Engine::Preferences().GetFloat(kMoneyAmount, kDefaultMoneyAmount);
+    return ReadFiniteFloat(kMoneyAmount, kDefaultMoneyAmount);
 }
 
 void InventoryManager::SetMoneyAmount(float f) {
-    Engine::Preferences().SetFloat(kMoneyAmount, f);
+    // A refused amount is no change, so nothing is announced.
+    if (!WriteFiniteFloat(kMoneyAmount, f)) return;
     RefreshMirrors();
     if (StorageEventsManager* events = StorageEventsManager::Instance())
         events->StorageMoneyAmountChanged(f);
@@ -38,7 +40,7 @@ void InventoryManager::IncreaseMoneyAmount(float f) {
 }
 
 void InventoryManager::DecreaseMoneyAmount(float f) {
-    Engine::Preferences().SetFloat(kMoneyAmount, GetMoneyAmount() - f);
+    WriteFiniteFloat(kMoneyAmount, GetMoneyAmount() - f);
     RefreshMirrors();
 }
 

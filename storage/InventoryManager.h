@@ -2,8 +2,10 @@
 // The wallet (money, coins, gems) and the upgrade levels (starting level, shield,
 // income, player level), kept in the device's preference store. Nothing is cached:
 // every read goes to the store and every write is stored at once, then announced
-// through StorageEventsManager (when one exists). Nothing is clamped or refused;
-// callers check HasEnough* before spending. Reached as InventoryManager::Instance().
+// through StorageEventsManager (when one exists). Nothing is clamped or refused
+// (callers check HasEnough* before spending), except that a money amount that is not
+// a finite number is neither read nor written (StoredFloat.h). Reached as
+// InventoryManager::Instance().
 #include "platform/Component.h"
 #include "platform/SingleInstance.h"
 

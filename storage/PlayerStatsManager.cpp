@@ -4,6 +4,7 @@
 #include "storage/SaturatingAdd.h"
 #include "storage/StorageEventsManager.h"
 #include "storage/StorageKeys.h"
+#include "storage/StoredFloat.h"
 
 namespace Tavrik {
 
@@ -71,11 +72,11 @@ void PlayerStatsManager::IncreasePlayedGamesCount() {
 }
 
 float PlayerStatsManager::GetTotalPlayDuration() const {
-    return Engine::Preferences().GetFloat(kTotalPlayDuration, kDefaultTotalPlayDuration);
+    return ReadFiniteFloat(kTotalPlayDuration, kDefaultTotalPlayDuration);
 }
 
 void PlayerStatsManager::IncreaseTotalPlayDuration(float fValue) {
-    Engine::Preferences().SetFloat(kTotalPlayDuration, GetTotalPlayDuration() + fValue);
+    WriteFiniteFloat(kTotalPlayDuration, GetTotalPlayDuration() + fValue);
 }
 
 int PlayerStatsManager::GetMaxUnlockedMilestone() const {

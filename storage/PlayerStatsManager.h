@@ -36,6 +36,7 @@ class PlayerStatsManager : public Engine::Component,
     int GetPlayedGamesCount() const;
     void IncreasePlayedGamesCount();  // raises OnStoragePlayedGamesCountChanged
 
+    // A total that is not a finite number reads as 0 and is not written (StoredFloat.h).
     float GetTotalPlayDuration() const;
     void IncreaseTotalPlayDuration(float fValue);  // no event
 

@@ -1,7 +1,9 @@
 #include <doctest/doctest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -293,4 +295,60 @@ TEST_CASE("counts from a corrupt save stop at the int range instead of overflowi
     Preferences().SetInt("Stats_PlayedGamesCount", INT_MAX);
     s.stats->IncreasePlayedGamesCount();
     CHECK(s.stats->GetPlayedGamesCount() == INT_MAX);
+}
+
+TEST_CASE("money and play duration that are not finite numbers are neither read nor written") {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SUBCASE("a corrupt stored value reads as the default, and the next write repairs it") {
+        for (float bad : {nan, inf, -inf}) {
+            INFO(bad);
+            Stores s;
+            Engine::RecordingLogSink log;
+            Preferences().SetFloat("MoneyAmount", bad);
+            Preferences().SetFloat("Stats_TotalPlayDuration", bad);
+            CHECK(s.inv->GetMoneyAmount() == 0);
+            CHECK(s.inv->HasEnoughMoney(0));
+            CHECK(s.stats->GetTotalPlayDuration() == 0);
+            CHECK(log.Contains("Storage: stored MoneyAmount"));
+            CHECK(log.Contains("Storage: stored Stats_TotalPlayDuration"));
+            s.inv->IncreaseMoneyAmount(5);
+            s.stats->IncreaseTotalPlayDuration(2);
+            CHECK(Preferences().GetFloat("MoneyAmount", -1) == 5);
+            CHECK(Preferences().GetFloat("Stats_TotalPlayDuration", -1) == 2);
+        }
+    }
+    SUBCASE("a write that would store one is refused and announces nothing") {
+        struct Row {
+            const char* what;
+            std::function<void(Stores&)> call;
+        };
+        const std::vector<Row> rows = {
+            {"SetMoneyAmount(nan)", [=](Stores& s) { s.inv->SetMoneyAmount(nan); }},
+            {"IncreaseMoneyAmount(inf)", [=](Stores& s) { s.inv->IncreaseMoneyAmount(inf); }},
+            {"DecreaseMoneyAmount(-inf)", [=](Stores& s) { s.inv->DecreaseMoneyAmount(-inf); }},
+            {"IncreaseMoneyAmount(max) overflowing",
+             [](Stores& s) {
+                 Preferences().SetFloat("MoneyAmount", std::numeric_limits<float>::max());
+                 s.inv->IncreaseMoneyAmount(std::numeric_limits<float>::max());
+             }},
+            {"IncreaseTotalPlayDuration(nan)",
+             [=](Stores& s) { s.stats->IncreaseTotalPlayDuration(nan); }},
+        };
+        for (const Row& row : rows) {
+            INFO(row.what);
+            Stores s;
+            Preferences().SetFloat("MoneyAmount", 250);
+            Preferences().SetFloat("Stats_TotalPlayDuration", 7);
+            int announced = 0;
+            s.events->OnStorageMoneyAmountChanged.Subscribe(&announced,
+                                                            [&](float) { ++announced; });
+            Engine::RecordingLogSink log;
+            row.call(s);
+            CHECK(std::isfinite(Preferences().GetFloat("MoneyAmount", nan)));
+            CHECK(Preferences().GetFloat("Stats_TotalPlayDuration", -1) == 7);
+            CHECK(announced == 0);
+            CHECK(log.Contains("refused"));
+        }
+    }
 }
