@@ -11,4 +11,8 @@ void PlayerInteractionController::OnCreate() {
         {strLayerCollectible, strLayerArmyGate, strLayerPowerGate, strLayerBallista});
 }
 
+void PlayerInteractionController::Init(PlayerController* player) {
+    this->player = player;
+}
+
 }  // namespace Tavrik

@@ -8,6 +8,8 @@
 
 namespace Tavrik {
 
+class PlayerController;
+
 class PlayerInteractionController : public Engine::Component {
   public:
     static constexpr const char* strLayerCollectible = "Collectible";
@@ -26,8 +28,14 @@ class PlayerInteractionController : public Engine::Component {
     int nLayerBallista = -1;
     float fInteractionInterval = 0.25f;  // seconds between scans
     float fInteractionTimer = 0;         // seconds since the last scan
-    float fInteractionScanRadius = 1;    // world units
-    Engine::LayerMask lmInteractables;   // the four layers above
+    // The character served, set by Init or by the player controller. A plain pointer
+    // while PlayerController is only declared here (a Ref needs the complete type).
+    PlayerController* player = nullptr;
+    float fInteractionScanRadius = 1;   // world units
+    Engine::LayerMask lmInteractables;  // the four layers above
+
+    // Called by the player controller when a game starts.
+    void Init(PlayerController* player);
 
   protected:
     void OnCreate() override;

@@ -13,6 +13,8 @@
 #include "game-flow/boot/EntrySceneLoader.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "scenes/GameScenes.h"
 #include "storage/GameSettingsManager.h"
 #include "storage/InventoryManager.h"
@@ -37,6 +39,31 @@ TEST_CASE("the boot scene has its loader wired to a background, a logo and a foo
     CHECK(loader->trLogo);
     CHECK(loader->textFooterNotification);
     CHECK_FALSE(loader->bRequireUserInputAfterLoading);
+}
+
+TEST_CASE("the title on the boot logo is hidden and shown with the logo's own fade") {
+    TestWorld w;
+    ServicesFixture f;
+    RegisterGameScenes(w.engine);
+    REQUIRE(w.engine.LoadScene(kBootSceneName));
+    auto* loader = w.scene().FindObjectOfType<EntrySceneLoader>();
+    REQUIRE(loader);
+    REQUIRE(loader->trLogo);
+    Engine::Image* logo = loader->trLogo->GetComponent<Engine::Image>();
+    Engine::GameObject* face = w.scene().Find("LogoFace");
+    REQUIRE(logo);
+    REQUIRE(face);
+    Engine::CanvasGroup* group = face->GetComponent<Engine::CanvasGroup>();
+    REQUIRE(group);
+    // Before the SDK is ready, during the fade in, held, and during the fade out.
+    bool sawBetween = false;
+    while (w.scene().Name() == kBootSceneName && Engine::Time::UnscaledTime() < 10) {
+        w.step();
+        if (w.scene().Name() != kBootSceneName) break;
+        CHECK(group->alpha == doctest::Approx(logo->RenderAlpha()));
+        if (logo->RenderAlpha() > 0.2f && logo->RenderAlpha() < 0.8f) sawBetween = true;
+    }
+    CHECK(sawBetween);
 }
 
 TEST_CASE("the game boots through the boot scene into the game scene and plays") {
