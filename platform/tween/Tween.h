@@ -130,7 +130,8 @@ class TweenHandle {
     // end of the running loop), then ends; callbacks (update, then complete) only
     // when asked.
     void Complete(bool withCallbacks = true);
-    // Ends it where it stands; with `complete`, Complete(true) first.
+    // Ends it where it stands (a camera shake takes its view offset back); with
+    // `complete`, Complete(true) first.
     void Kill(bool complete = false);
 
     // Set-up, chainable. Meant for right after creation; changes to a running
