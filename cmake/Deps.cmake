@@ -1,5 +1,13 @@
 # Third-party pieces, all from Debian packages (see scripts/install-deps).
 
+# Debian's emcc needs NODE_PATH for its optimiser passes; give it to every compile
+# and link so a plain `cmake --build build/web` works as well as the preset.
+if(EMSCRIPTEN)
+    set(CMAKE_C_COMPILER_LAUNCHER /usr/bin/env NODE_PATH=/usr/share/nodejs)
+    set(CMAKE_CXX_COMPILER_LAUNCHER /usr/bin/env NODE_PATH=/usr/share/nodejs)
+    set(CMAKE_CXX_LINKER_LAUNCHER /usr/bin/env NODE_PATH=/usr/share/nodejs)
+endif()
+
 # Header-only libraries live in /usr/include. The browser build cannot put all of
 # /usr/include on its path, so it sees just these through a folder of links.
 set(TAVRIK_HEADER_ONLY nlohmann doctest)
