@@ -108,31 +108,25 @@ void BuildBootScene(Engine::Scene& scene) {
     Image& logoImage = logo.AddComponent<Image>("logo", kGold);
     logoImage.raycastTarget = false;
 
-    // The badge's face: an inner panel with the title, and a chevron of three bars
-    // pointing up the road. Faded as a group with the logo image.
+    // The badge's face: the title under three bars narrowing towards the road's
+    // end. Faded as a group with the logo image.
     GameObject& face = CreateUiObject(scene, "LogoFace", &logo.GetTransform());
     face.GetComponent<RectTransform>()->Stretch();
     face.AddComponent<CanvasGroup>().blocksRaycasts = false;
     face.AddComponent<FadeWithImage>().source = &logoImage;
     Transform* faceT = &face.GetTransform();
-    GameObject& inner = CreateUiObject(scene, "LogoInner", faceT);
-    inner.GetComponent<RectTransform>()->SetSizeDelta({540, 540});
-    inner.AddComponent<Image>("panel", kInk).raycastTarget = false;
+    // Everything on the face is drawn straight on the gold, never on another
+    // see-through layer, so the badge fades without colours bleeding through.
     for (int i = 0; i < 3; ++i) {
         GameObject& bar = CreateUiObject(scene, "LogoStripe", faceT);
         RectTransform& r = *bar.GetComponent<RectTransform>();
-        r.SetAnchoredPosition({0, 150.0f - 44.0f * static_cast<float>(i)});
-        r.SetSizeDelta({220.0f - 50.0f * static_cast<float>(i), 22});
-        bar.AddComponent<Image>("", Color(kGold.r, kGold.g, kGold.b, 1.0f - 0.3f * i))
-            .raycastTarget = false;
+        r.SetAnchoredPosition({0, 170.0f - 46.0f * static_cast<float>(i)});
+        r.SetSizeDelta({240.0f - 60.0f * static_cast<float>(i), 24});
+        bar.AddComponent<Image>("", kInk).raycastTarget = false;
     }
-    TextLabel& title =
-        AddLabel(scene, "LogoTitle", faceT, "TAVRIK", 128, kGold, {0, -20}, {520, 150});
-    title.outline = true;
-    title.outlineColor = Color(0, 0, 0, 0.6f);
-    title.outlineWidth = 4;
-    AddLabel(scene, "LogoSubtitle", faceT, "RUNNER", 64, Color(0.92f, 0.94f, 1.0f, 1.0f), {0, -140},
-             {520, 80});
+    AddLabel(scene, "LogoTitle", faceT, "TAVRIK", 132, kInk, {0, -20}, {580, 160});
+    AddLabel(scene, "LogoSubtitle", faceT, "RUNNER", 68, Color(0.45f, 0.22f, 0.05f, 1.0f),
+             {0, -150}, {580, 90});
 
     GameObject& footer = CreateUiObject(scene, "FooterNotification", root);
     RectTransform& footerRect = *footer.GetComponent<RectTransform>();
