@@ -12,6 +12,10 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GradientSky.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -173,6 +177,21 @@ void BuildGameScene(Engine::Scene& scene) {
     LevelManager& levelManager = level.AddComponent<LevelManager>();
     levelManager.inputHelper = &inputHelper;
     level.AddComponent<LevelDebugger>();
+
+    // The view: the main camera behind and above the start of the road, its sky, and the
+    // sun. A level's theme recolours the sky and the fog once levels are built.
+    Engine::GameObject& camera = scene.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition({0, 9, -11});
+    camera.GetTransform().SetEulerAngles({38.5f, 0, 0});
+    camera.AddComponent<Engine::Camera>();
+    Engine::Color skyTop{0.33f, 0.62f, 0.95f, 1}, skyHorizon{0.80f, 0.90f, 0.98f, 1};
+    camera.AddComponent<Engine::GradientSky>().SetGradient(
+        Engine::Gradient({{skyTop, 0}, {skyHorizon, 1}}, {}));
+    Engine::RenderSettings::Of(scene).fogColor = skyHorizon;
+    Engine::GameObject& sun = scene.CreateObject("Directional Light");
+    sun.GetTransform().SetEulerAngles({50, -30, 0});
+    sun.AddComponent<Engine::Light>();
 
     Engine::GameObject& analytics = scene.CreateObject("Analytics");
     AnalyticsManager& analyticsManager = analytics.AddComponent<AnalyticsManager>();

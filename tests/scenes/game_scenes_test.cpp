@@ -13,6 +13,9 @@
 #include "game-flow/boot/EntrySceneLoader.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GradientSky.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "scenes/GameScenes.h"
@@ -95,6 +98,13 @@ TEST_CASE("the game boots through the boot scene into the game scene and plays")
     CHECK(AnalyticsGA::Instance());
     CHECK(AnalyticsFacebook::Instance());
     CHECK(AnalyticsOravel::Instance());
+    // It is seen through a main camera that draws a sky whose horizon meets the fog.
+    Engine::Camera* camera = Engine::Camera::Main(w.scene());
+    REQUIRE(camera);
+    auto* sky = camera->GetGameObject().GetComponent<Engine::GradientSky>();
+    REQUIRE(sky);
+    CHECK(sky->GetGradient().ColorKeys().back().color ==
+          Engine::RenderSettings::Of(w.scene()).fogColor);
 
     w.step();
     REQUIRE(GameMotor::Instance());
