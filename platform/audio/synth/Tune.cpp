@@ -99,7 +99,7 @@ uint32_t Seed(size_t voice, size_t note, size_t chordNote) {
     return h ? h : 1u;
 }
 
-struct VoiceSpec {
+struct VoiceLayout {
     int instrument = 0;
     double at = 0;
     int repeat = 1;
@@ -201,16 +201,16 @@ bool ParseVoice(const json& v, size_t voiceIndex, const std::map<std::string, in
             "voice " + std::to_string(voiceIndex) + " names unknown instrument \"" + inst + "\"";
         return false;
     }
-    VoiceSpec spec;
-    spec.instrument = it->second;
+    VoiceLayout voice;
+    voice.instrument = it->second;
     double repeat = 1, transpose = 0;
-    if (!Number(v, "at", 0, 1024, spec.at, error) || !Number(v, "repeat", 1, 256, repeat, error) ||
+    if (!Number(v, "at", 0, 1024, voice.at, error) || !Number(v, "repeat", 1, 256, repeat, error) ||
         !Number(v, "transpose", -48, 48, transpose, error) ||
-        !Number(v, "velocity", 0, 2, spec.velocity, error)) {
+        !Number(v, "velocity", 0, 2, voice.velocity, error)) {
         return false;
     }
-    spec.repeat = int(repeat);
-    spec.transpose = int(std::lround(transpose));
+    voice.repeat = int(repeat);
+    voice.transpose = int(std::lround(transpose));
 
     std::vector<PatternNote> pattern;
     std::vector<float> velocities;
@@ -238,7 +238,7 @@ bool ParseVoice(const json& v, size_t voiceIndex, const std::map<std::string, in
         ParseSteps(steps, step, pitch, pattern, velocities, length);
     }
 
-    for (int r = 0; r < spec.repeat; ++r) {
+    for (int r = 0; r < voice.repeat; ++r) {
         for (size_t i = 0; i < pattern.size(); ++i) {
             const PatternNote& pn = pattern[i];
             for (size_t c = 0; c < pn.pitches.size(); ++c) {
@@ -247,12 +247,12 @@ bool ParseVoice(const json& v, size_t voiceIndex, const std::map<std::string, in
                     return false;
                 }
                 Note n;
-                n.beat = spec.at + length * r + pn.offset;
+                n.beat = voice.at + length * r + pn.offset;
                 n.beats = pn.beats;
-                int number = pn.pitches[c] + spec.transpose;
+                int number = pn.pitches[c] + voice.transpose;
                 n.frequency = NoteFrequency(number);
-                n.velocity = spec.velocity * (velocities.empty() ? 1.0f : velocities[i]);
-                n.instrument = spec.instrument;
+                n.velocity = voice.velocity * (velocities.empty() ? 1.0f : velocities[i]);
+                n.instrument = voice.instrument;
                 n.seed = Seed(voiceIndex, i, c);
                 tune.notes.push_back(n);
             }
