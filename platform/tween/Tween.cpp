@@ -496,6 +496,18 @@ TweenHandle TransformValue(Transform& t, float duration, T to, T (*get)(Transfor
     return AddOn(t, std::move(core), duration);
 }
 
+// One axis of a transform's vector value (world or local position, or scale).
+template <Vec3 (Transform::*Get)() const, void (Transform::*Set)(Vec3), float Vec3::*Axis>
+TweenHandle AxisValue(Transform& t, float v, float d) {
+    return TransformValue<float>(
+        t, d, v, [](Transform& x) { return (x.*Get)().*Axis; },
+        [](Transform& x, float f) {
+            Vec3 p = (x.*Get)();
+            p.*Axis = f;
+            (x.*Set)(p);
+        });
+}
+
 TweenHandle Rotation(Transform& t, float duration, Space space, RotateMode mode, bool byQuat,
                      Vec3 euler, Quat q) {
     auto core = std::make_shared<detail::RotationTween>();
@@ -547,31 +559,13 @@ TweenHandle Tween::Move(Transform& t, Vec3 to, float d) {
         [](Transform& x, Vec3 v) { x.SetPosition(v); });
 }
 TweenHandle Tween::MoveX(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.Position().x; },
-        [](Transform& x, float f) {
-            Vec3 p = x.Position();
-            p.x = f;
-            x.SetPosition(p);
-        });
+    return AxisValue<&Transform::Position, &Transform::SetPosition, &Vec3::x>(t, v, d);
 }
 TweenHandle Tween::MoveY(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.Position().y; },
-        [](Transform& x, float f) {
-            Vec3 p = x.Position();
-            p.y = f;
-            x.SetPosition(p);
-        });
+    return AxisValue<&Transform::Position, &Transform::SetPosition, &Vec3::y>(t, v, d);
 }
 TweenHandle Tween::MoveZ(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.Position().z; },
-        [](Transform& x, float f) {
-            Vec3 p = x.Position();
-            p.z = f;
-            x.SetPosition(p);
-        });
+    return AxisValue<&Transform::Position, &Transform::SetPosition, &Vec3::z>(t, v, d);
 }
 TweenHandle Tween::LocalMove(Transform& t, Vec3 to, float d) {
     return TransformValue<Vec3>(
@@ -579,31 +573,13 @@ TweenHandle Tween::LocalMove(Transform& t, Vec3 to, float d) {
         [](Transform& x, Vec3 v) { x.SetLocalPosition(v); });
 }
 TweenHandle Tween::LocalMoveX(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.LocalPosition().x; },
-        [](Transform& x, float f) {
-            Vec3 p = x.LocalPosition();
-            p.x = f;
-            x.SetLocalPosition(p);
-        });
+    return AxisValue<&Transform::LocalPosition, &Transform::SetLocalPosition, &Vec3::x>(t, v, d);
 }
 TweenHandle Tween::LocalMoveY(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.LocalPosition().y; },
-        [](Transform& x, float f) {
-            Vec3 p = x.LocalPosition();
-            p.y = f;
-            x.SetLocalPosition(p);
-        });
+    return AxisValue<&Transform::LocalPosition, &Transform::SetLocalPosition, &Vec3::y>(t, v, d);
 }
 TweenHandle Tween::LocalMoveZ(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.LocalPosition().z; },
-        [](Transform& x, float f) {
-            Vec3 p = x.LocalPosition();
-            p.z = f;
-            x.SetLocalPosition(p);
-        });
+    return AxisValue<&Transform::LocalPosition, &Transform::SetLocalPosition, &Vec3::z>(t, v, d);
 }
 
 TweenHandle Tween::Rotate(Transform& t, Vec3 euler, float d, RotateMode mode) {
@@ -631,31 +607,13 @@ TweenHandle Tween::Scale(Transform& t, float uniform, float d) {
     return Scale(t, Vec3{uniform, uniform, uniform}, d);
 }
 TweenHandle Tween::ScaleX(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.LocalScale().x; },
-        [](Transform& x, float f) {
-            Vec3 s = x.LocalScale();
-            s.x = f;
-            x.SetLocalScale(s);
-        });
+    return AxisValue<&Transform::LocalScale, &Transform::SetLocalScale, &Vec3::x>(t, v, d);
 }
 TweenHandle Tween::ScaleY(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.LocalScale().y; },
-        [](Transform& x, float f) {
-            Vec3 s = x.LocalScale();
-            s.y = f;
-            x.SetLocalScale(s);
-        });
+    return AxisValue<&Transform::LocalScale, &Transform::SetLocalScale, &Vec3::y>(t, v, d);
 }
 TweenHandle Tween::ScaleZ(Transform& t, float v, float d) {
-    return TransformValue<float>(
-        t, d, v, [](Transform& x) { return x.LocalScale().z; },
-        [](Transform& x, float f) {
-            Vec3 s = x.LocalScale();
-            s.z = f;
-            x.SetLocalScale(s);
-        });
+    return AxisValue<&Transform::LocalScale, &Transform::SetLocalScale, &Vec3::z>(t, v, d);
 }
 
 TweenHandle Tween::PunchScale(Transform& t, Vec3 punch, float d, int vibrato, float elasticity) {
