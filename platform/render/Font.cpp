@@ -183,6 +183,16 @@ std::vector<uint32_t> Font::DecodeUtf8(std::string_view s) {
 
 namespace {
 // Splits code points into lines at '\n'.
+// Width of one line in size-1 units: advances plus kerning between neighbours.
+float LineWidth(const Font& font, const std::vector<uint32_t>& line) {
+    float w = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        w += font.GetGlyph(line[i]).advance;
+        if (i + 1 < line.size()) w += font.Kerning(line[i], line[i + 1]);
+    }
+    return w;
+}
+
 std::vector<std::vector<uint32_t>> Lines(std::string_view text) {
     std::vector<std::vector<uint32_t>> lines(1);
     for (uint32_t cp : Font::DecodeUtf8(text)) {
@@ -199,11 +209,7 @@ Vec2 Font::Measure(std::string_view text, float size) const {
     auto lines = Lines(text);
     float widest = 0;
     for (const auto& line : lines) {
-        float w = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            w += GetGlyph(line[i]).advance;
-            if (i + 1 < line.size()) w += Kerning(line[i], line[i + 1]);
-        }
+        float w = LineWidth(*this, line);
         widest = std::max(widest, w);
     }
     float h = (ascent_ - descent_) + static_cast<float>(lines.size() - 1) * lineHeight_;
@@ -216,11 +222,7 @@ void Font::Layout(std::string_view text, float size, TextAlign align,
     auto lines = Lines(text);
     float y = 0;
     for (const auto& line : lines) {
-        float w = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            w += GetGlyph(line[i]).advance;
-            if (i + 1 < line.size()) w += Kerning(line[i], line[i + 1]);
-        }
+        float w = LineWidth(*this, line);
         float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -w * 0.5f : -w;
         for (size_t i = 0; i < line.size(); ++i) {
             const Glyph& g = GetGlyph(line[i]);

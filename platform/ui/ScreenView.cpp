@@ -73,30 +73,23 @@ void ScreenView::SetState(VisibilityState s) {
 }
 
 void ScreenView::Show(bool instantAction) {
-    if (state_ == VisibilityState::Visible) return;
-    if (state_ == VisibilityState::Showing) {
-        if (instantAction) Finish();
-        return;
-    }
-    bool animate = !instantAction && showAnimation.enabled && showAnimation.duration > 0 &&
-                   IsActiveAndEnabled();
-    SetState(VisibilityState::Showing);
-    if (!animate) {
-        Finish();
-        return;
-    }
-    ApplyVisuals();
+    Transition(VisibilityState::Visible, VisibilityState::Showing, showAnimation, instantAction);
 }
 
 void ScreenView::Hide(bool instantAction) {
-    if (state_ == VisibilityState::NotVisible) return;
-    if (state_ == VisibilityState::Hiding) {
+    Transition(VisibilityState::NotVisible, VisibilityState::Hiding, hideAnimation, instantAction);
+}
+
+void ScreenView::Transition(VisibilityState done, VisibilityState moving,
+                            const ViewAnimation& animation, bool instantAction) {
+    if (state_ == done) return;
+    if (state_ == moving) {
         if (instantAction) Finish();
         return;
     }
-    bool animate = !instantAction && hideAnimation.enabled && hideAnimation.duration > 0 &&
-                   IsActiveAndEnabled();
-    SetState(VisibilityState::Hiding);
+    bool animate =
+        !instantAction && animation.enabled && animation.duration > 0 && IsActiveAndEnabled();
+    SetState(moving);
     if (!animate) {
         Finish();
         return;

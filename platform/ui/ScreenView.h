@@ -76,6 +76,8 @@ class ScreenView : public Component {
   private:
     void SetState(VisibilityState s);
     void ApplyVisuals();
+    void Transition(VisibilityState done, VisibilityState moving, const ViewAnimation& animation,
+                    bool instantAction);
     void Finish();
     const ViewAnimation& Running() const {
         return state_ == VisibilityState::Hiding ? hideAnimation : showAnimation;

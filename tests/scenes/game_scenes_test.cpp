@@ -30,12 +30,18 @@ using Tavrik::Framework::Utility::Scenes::EntrySceneLoader;
 using Tavrik::Testing::ServicesFixture;
 using Tavrik::Testing::TestWorld;
 
+namespace {
+EntrySceneLoader* LoadBootScene(TestWorld& w) {
+    RegisterGameScenes(w.engine);
+    if (!w.engine.LoadScene(kBootSceneName)) return nullptr;
+    return w.scene().FindObjectOfType<EntrySceneLoader>();
+}
+}  // namespace
+
 TEST_CASE("the boot scene has its loader wired to a background, a logo and a footer") {
     TestWorld w;
     ServicesFixture f;
-    RegisterGameScenes(w.engine);
-    REQUIRE(w.engine.LoadScene(kBootSceneName));
-    auto* loader = w.scene().FindObjectOfType<EntrySceneLoader>();
+    EntrySceneLoader* loader = LoadBootScene(w);
     REQUIRE(loader);
     CHECK(loader->strSceneNameToLoad == kGameSceneName);
     CHECK(loader->imgBackground);
@@ -47,9 +53,7 @@ TEST_CASE("the boot scene has its loader wired to a background, a logo and a foo
 TEST_CASE("the title on the boot logo is hidden and shown with the logo's own fade") {
     TestWorld w;
     ServicesFixture f;
-    RegisterGameScenes(w.engine);
-    REQUIRE(w.engine.LoadScene(kBootSceneName));
-    auto* loader = w.scene().FindObjectOfType<EntrySceneLoader>();
+    EntrySceneLoader* loader = LoadBootScene(w);
     REQUIRE(loader);
     REQUIRE(loader->trLogo);
     Engine::Image* logo = loader->trLogo->GetComponent<Engine::Image>();
