@@ -1,5 +1,7 @@
 #include "scenes/GameScenes.h"
 
+#include "scenes/Views.h"
+
 #include "feedback/AnalyticsFacebook.h"
 #include "feedback/AnalyticsGA.h"
 #include "feedback/AnalyticsManager.h"
@@ -199,6 +201,9 @@ void BuildGameScene(Engine::Scene& scene) {
     analytics.AddComponent<AnalyticsGA>();
     analytics.AddComponent<AnalyticsFacebook>();
     analytics.AddComponent<AnalyticsOravel>();
+
+    BuildAudio(scene);
+    BuildViews(scene);
 }
 
 }  // namespace

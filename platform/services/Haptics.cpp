@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/PreferenceStore.h"
+
 namespace Tavrik::Services {
 
 namespace {
@@ -11,6 +13,7 @@ struct HapticsState {
     std::vector<HapticEmphasis> recorded;
     int vibrations = 0;
     int initializations = 0;
+    int suppressed = 0;
     std::unique_ptr<HapticsBackend> backend;
 };
 
@@ -31,8 +34,16 @@ void Haptics::Initialize() {
     if (st.backend) st.backend->Initialize();
 }
 
+bool Haptics::VibrationEnabled() {
+    return Engine::Preferences().GetInt(kVibrationEnabledKey, 1) != 0;
+}
+
 void Haptics::PlayEmphasis(float amplitude, float frequency) {
     HapticsState& st = State();
+    if (!VibrationEnabled()) {
+        ++st.suppressed;
+        return;
+    }
     HapticEmphasis e{Unit(amplitude), Unit(frequency)};
     // Keep the newest: drop the older half at once rather than one at a time.
     if (st.recorded.size() >= kMaxRecorded)
@@ -44,6 +55,10 @@ void Haptics::PlayEmphasis(float amplitude, float frequency) {
 
 void Haptics::Vibrate() {
     HapticsState& st = State();
+    if (!VibrationEnabled()) {
+        ++st.suppressed;
+        return;
+    }
     ++st.vibrations;
     if (st.backend) st.backend->Vibrate();
 }
@@ -60,6 +75,10 @@ int Haptics::VibrateCount() {
     return State().vibrations;
 }
 
+int Haptics::SuppressedCount() {
+    return State().suppressed;
+}
+
 int Haptics::InitializeCount() {
     return State().initializations;
 }
@@ -73,6 +92,7 @@ void Haptics::Reset() {
     st.recorded.clear();
     st.vibrations = 0;
     st.initializations = 0;
+    st.suppressed = 0;
 }
 
 }  // namespace Tavrik::Services

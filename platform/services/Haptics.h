@@ -4,6 +4,11 @@
 // is recorded (the latest kMaxRecorded of them) so tests can read what played; a
 // backend, when one is installed, makes the device feel it. Desktop and headless
 // install none: there the record is all that happens.
+//
+// The player's vibration switch lives here: while the preference "VibrationEnabled"
+// reads 0 (absent reads 1), emphases and vibrations are not played, not recorded and
+// do not reach the backend; they are only counted as suppressed. The store is read on
+// every request, so a change of the switch applies to the very next pulse.
 #include <memory>
 #include <vector>
 
@@ -34,7 +39,13 @@ class Haptics {
 
     static void SetBackend(std::unique_ptr<HapticsBackend> backend);
 
+    static constexpr const char* kVibrationEnabledKey = "VibrationEnabled";
+    // The switch as the store holds it now.
+    static bool VibrationEnabled();
+
     static const std::vector<HapticEmphasis>& Recorded();
+    // Requests dropped because vibration is switched off.
+    static int SuppressedCount();
     static int VibrateCount();
     static int InitializeCount();
     static void ClearRecord();

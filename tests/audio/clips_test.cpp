@@ -32,6 +32,7 @@ const ClipRow kClips[] = {
     {"Sfx_Hit_01", false},
     {"Sfx_Ingame_Player_Died", false},
     {"Sfx_Menu_Coins_Collected", false},
+    {"Sfx_InGame_Grabbed_Coin", false},
 };
 
 // The shipped clips, synthesised once for all cases of this file.
