@@ -27,6 +27,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/SingleInstance.h"
+#include "platform/path/SplinePath.h"
 
 namespace Tavrik {
 
@@ -45,6 +46,8 @@ class LevelManager : public Engine::Component, public Engine::SingleInstance<Lev
     Engine::Ref<LevelData> datas;             // added at creation
     Engine::Ref<InputHelper> inputHelper;     // set in the scene
     Engine::Ref<LevelSpawner> levelSpawner;   // found or added at creation
+    Engine::Ref<Engine::SplinePath> spline;   // the road path; set in the scene
+    std::vector<Engine::Ref<Engine::SplinePath>> ascBonusRoadSplines;  // bonus paths 0 and 1
     // The finish lines of the current level; filled by the spawner.
     std::vector<Engine::Ref<LevelEndLineController>> listLevelEndLines;
 

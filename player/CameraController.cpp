@@ -1,0 +1,163 @@
+#include "player/CameraController.h"
+
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
+#include "game-flow/LevelManager.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "player/PlayerController.h"
+
+namespace Tavrik {
+
+namespace {
+constexpr float kHangBack = 4;             // units further back before the first touch
+constexpr float kPitchDegrees = 27.5f;     // down from the road's direction
+constexpr float kRotationFollowRate = 10;  // per second
+}  // namespace
+
+CameraController::CameraController() {
+    wantsFrame_ = false;
+}
+
+void CameraController::OnCreate() {
+    Engine::Transform& t = GetTransform();
+    goPlayer = GetScene().Find("Player");
+    v3StartPos = t.Position();
+    v3StartEulerAngles = t.LocalEulerAngles();
+    if (Engine::GameObject* p = goPlayer.Get())
+        v3StartOffset = t.Position() - p->GetTransform().Position();
+    v3StartOffsetDefault = v3StartOffset;
+    Engine::Camera* cam = GetGameObject().GetComponent<Engine::Camera>();
+    if (!cam) cam = Engine::Camera::Main(GetScene());
+    camera = cam;
+}
+
+void CameraController::OnEnable() {
+    if (GameMotor* motor = GameMotor::Instance()) {
+        motor->OnPrepareNewGame.Subscribe(this, &CameraController::OnPrepareNewGame);
+        motor->OnFinishGame.Subscribe(this, &CameraController::OnFinishGame);
+        subscribedMotor_ = motor;
+    }
+    if (LevelController* hub = LevelManager::Hub()) {
+        hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured);
+        hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd);
+        hub->OnLevelEndPodiumReached.Subscribe(this, &CameraController::OnLevelEndPodiumReached);
+        subscribedHub_ = hub;
+    }
+}
+
+void CameraController::OnDisable() {
+    if (GameMotor* motor = subscribedMotor_.Get()) {
+        motor->OnPrepareNewGame.Unsubscribe(this, &CameraController::OnPrepareNewGame);
+        motor->OnFinishGame.Unsubscribe(this, &CameraController::OnFinishGame);
+    }
+    if (LevelController* hub = subscribedHub_.Get()) {
+        hub->OnFirstTouchOccured.Unsubscribe(this, &CameraController::OnFirstTouchOccured);
+        hub->OnPlayerReachedRoadEnd.Unsubscribe(this, &CameraController::OnPlayerReachedRoadEnd);
+        hub->OnLevelEndPodiumReached.Unsubscribe(this, &CameraController::OnLevelEndPodiumReached);
+    }
+    subscribedMotor_.Reset();
+    subscribedHub_.Reset();
+}
+
+void CameraController::SetPlayer(Engine::GameObject* go, bool bResetPosition) {
+    goPlayer = go;
+    if (!go) return;
+    if (bResetPosition) {
+        ResetCameraPosition();
+        v3StartOffset = GetTransform().Position() - go->GetTransform().Position();
+    }
+    sf = go->GetComponent<Engine::PathFollower>();
+}
+
+void CameraController::ResetCameraPosition() {
+    StopAllSequences();
+    if (camShakeTweener) camShakeTweener.Complete();
+    GetTransform().SetPosition(v3StartPos);
+}
+
+void CameraController::ResetCameraRotation() {
+    GetTransform().SetLocalEulerAngles(v3StartEulerAngles);
+}
+
+void CameraController::ShakeCamera(float fDelay, float fDuration, float fStrength, int nVibrato,
+                                   float fRandomness, bool bFadeOut) {
+    StartSequence(Shake(fDelay, fDuration, fStrength, nVibrato, fRandomness, bFadeOut));
+}
+
+Engine::Sequence CameraController::Shake(float fDelay, float fDuration, float fStrength,
+                                         int nVibrato, float fRandomness, bool bFadeOut) {
+    if (fDelay > 0)
+        co_await Engine::WaitSeconds(fDelay);
+    else
+        co_await Engine::NextFrame();
+    if (Engine::Camera* cam = camera.Get())
+        camShakeTweener =
+            Engine::Tween::ShakeCamera(*cam, fDuration, fStrength, nVibrato, fRandomness, bFadeOut);
+}
+
+void CameraController::OnPrepareNewGame(bool) {
+    Engine::Tween::CompleteAll(GetTransform(), false);
+    ResetCameraPosition();
+    ResetCameraRotation();
+    bRunStarted = false;
+    bFollowingPlayer = true;
+    bIsPlayerReachedRoadEnd = false;
+}
+
+void CameraController::OnFinishGame(bool) {
+    bFollowingPlayer = false;
+    Engine::Tween::CompleteAll(GetTransform(), true);
+    Engine::Tween::Rotate(GetTransform(), Engine::Vec3{38.5f, 0, 0}, 1.0f)
+        .SetEase(Engine::Ease::OutFlash);
+}
+
+Engine::Vec3 CameraController::FollowTarget() const {
+    Engine::GameObject* player = goPlayer.Get();
+    if (!player) return GetTransform().Position();
+    const Engine::Transform& pt = player->GetTransform();
+    Engine::Vec3 base = pt.Position();
+    // The model holder rises with the hops and jumps; the camera rises with it.
+    if (PlayerController* pc = player->GetComponent<PlayerController>())
+        if (Engine::GameObject* holder = pc->trModelHolder.Get())
+            base = holder->GetTransform().Position();
+    Engine::Vec3 f = pt.Forward(), r = pt.Right(), u = pt.Up();
+    const Engine::Vec3& o = v3StartOffset;
+    Engine::Vec3 target = base + f * o.z + r * o.x + u * o.y;
+    if (!bRunStarted) target -= f * kHangBack;
+    if (bIsPlayerReachedRoadEnd) {
+        Engine::Vec3 pull = f * (o.z * 0.5f) + u * (o.y * 0.5f);
+        target.y += pull.y;
+        target.z += pull.z;
+        target.x = 0;
+    }
+    return target;
+}
+
+void CameraController::OnAfterFrame() {
+    if (!goPlayer || !bFollowingPlayer) return;
+    // The hub may come after the camera in a scene; take its events once it exists.
+    if (!subscribedHub_)
+        if (LevelController* hub = LevelManager::Hub()) {
+            hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured);
+            hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd);
+            hub->OnLevelEndPodiumReached.Subscribe(this,
+                                                   &CameraController::OnLevelEndPodiumReached);
+            subscribedHub_ = hub;
+        }
+    float dt = Engine::Time::DeltaTime();
+    Engine::Transform& t = GetTransform();
+    t.SetPosition(Engine::SmoothDamp(t.Position(), FollowTarget(), v3Velocity, fSmoothTime, dt));
+
+    LevelData* data = LevelManager::Data();
+    if (data && data->bIsLevelFinished) return;
+    Engine::PathFollower* follower = sf.Get();
+    if (!follower) return;
+    Engine::Quat q = follower->LastSample().Rotation() *
+                     Engine::Quat::AngleAxis(kPitchDegrees, Engine::Vec3::Right());
+    t.SetRotation(Engine::Slerp(t.Rotation(), q, Engine::Clamp01(dt * kRotationFollowRate)));
+}
+
+}  // namespace Tavrik

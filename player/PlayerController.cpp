@@ -1,0 +1,348 @@
+#include "player/PlayerController.h"
+
+#include <algorithm>
+
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
+#include "game-flow/LevelManager.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/tween/Tween.h"
+#include "player/CameraController.h"
+#include "player/PlayerInteractionController.h"
+#include "player/PlayerMovementController.h"
+#include "storage/InventoryManager.h"
+#include "storage/PlayerStatsManager.h"
+#include "storage/StorageEventsManager.h"
+
+namespace Tavrik {
+
+namespace {
+
+bool Playing() {
+    GameMotor* motor = GameMotor::Instance();
+    return motor && motor->IsPlaying();
+}
+
+}  // namespace
+
+PlayerController::PlayerController() {
+    wantsAfterFrame_ = false;
+}
+
+void PlayerController::OnCreate() {
+    // The level label is found among the children once its class exists in the build.
+}
+
+void PlayerController::OnFirstFrame() {
+    if (CameraController* cc = CameraController::Instance()) cameraMain = cc->camera;
+    lmObstacle = Engine::LayerMask::GetMask({strLayerObstacle});
+    lmCollectible = Engine::LayerMask::GetMask({strLayerCollectible});
+    nLayerCollectible = Engine::Layers::NameToLayer(strLayerCollectible);
+    nLayerObstacle = Engine::Layers::NameToLayer(strLayerObstacle);
+    nLayerStackItem = Engine::Layers::NameToLayer(strLayerStackItem);
+    // The character is made inside the level lifecycle's own preparation handler, so
+    // it missed that raise: prepare itself now.
+    OnPrepareNewGame(false);
+}
+
+void PlayerController::OnEnable() {
+    if (GameMotor* motor = GameMotor::Instance()) {
+        motor->OnPrepareNewGame.Subscribe(this, &PlayerController::OnPrepareNewGame);
+        motor->OnStartGame.Subscribe(this, &PlayerController::OnStartGame);
+        motor->OnFinishGame.Subscribe(this, &PlayerController::OnFinishGame);
+        subscribedMotor_ = motor;
+    }
+    if (LevelController* hub = LevelManager::Hub()) {
+        hub->OnFirstTouchOccured.Subscribe(this, &PlayerController::OnFirstTouchOccured);
+        hub->OnLevelCompleted.Subscribe(this, &PlayerController::OnLevelCompleted);
+        hub->OnLevelFailed.Subscribe(this, &PlayerController::OnLevelFailed);
+        hub->OnLevelEndPodiumReached.Subscribe(this, &PlayerController::OnLevelEndPodiumReached);
+        hub->OnPlayerLevelChanged.Subscribe(this, &PlayerController::OnPlayerLevelChanged);
+        hub->OnPlayerSwitchedSpline.Subscribe(this, &PlayerController::OnPlayerSwitchedSpline);
+        hub->OnPlayerPassedLevelEndLine.Subscribe(this,
+                                                  &PlayerController::OnPlayerPassedLevelEndLine);
+        hub->OnPlayerStoppedAtLevelEndLine.Subscribe(
+            this, &PlayerController::OnPlayerStoppedAtLevelEndLine);
+        subscribedHub_ = hub;
+    }
+    if (StorageEventsManager* storage = StorageEventsManager::Instance()) {
+        storage->OnStorageStartingLevelChanged.Subscribe(
+            this, &PlayerController::OnStorageStartingLevelChanged);
+        subscribedStorage_ = storage;
+    }
+}
+
+void PlayerController::OnDisable() {
+    if (GameMotor* motor = subscribedMotor_.Get()) {
+        motor->OnPrepareNewGame.Unsubscribe(this, &PlayerController::OnPrepareNewGame);
+        motor->OnStartGame.Unsubscribe(this, &PlayerController::OnStartGame);
+        motor->OnFinishGame.Unsubscribe(this, &PlayerController::OnFinishGame);
+    }
+    if (LevelController* hub = subscribedHub_.Get()) {
+        hub->OnFirstTouchOccured.Unsubscribe(this, &PlayerController::OnFirstTouchOccured);
+        hub->OnLevelCompleted.Unsubscribe(this, &PlayerController::OnLevelCompleted);
+        hub->OnLevelFailed.Unsubscribe(this, &PlayerController::OnLevelFailed);
+        hub->OnLevelEndPodiumReached.Unsubscribe(this, &PlayerController::OnLevelEndPodiumReached);
+        hub->OnPlayerLevelChanged.Unsubscribe(this, &PlayerController::OnPlayerLevelChanged);
+        hub->OnPlayerSwitchedSpline.Unsubscribe(this, &PlayerController::OnPlayerSwitchedSpline);
+        hub->OnPlayerPassedLevelEndLine.Unsubscribe(this,
+                                                    &PlayerController::OnPlayerPassedLevelEndLine);
+        hub->OnPlayerStoppedAtLevelEndLine.Unsubscribe(
+            this, &PlayerController::OnPlayerStoppedAtLevelEndLine);
+    }
+    if (StorageEventsManager* storage = subscribedStorage_.Get())
+        storage->OnStorageStartingLevelChanged.Unsubscribe(
+            this, &PlayerController::OnStorageStartingLevelChanged);
+    subscribedMotor_.Reset();
+    subscribedHub_.Reset();
+    subscribedStorage_.Reset();
+    UnsubscribeMovement();
+}
+
+void PlayerController::OnDestroyed() {
+    if (Engine::GameObject* holder = trModelHolder.Get())
+        Engine::Tween::KillAll(holder->GetTransform());
+    Engine::Tween::KillAll(GetTransform());
+}
+
+void PlayerController::UnsubscribeMovement() {
+    if (PlayerMovementController* m = subscribedMovement_.Get()) {
+        m->OnRoadEndReached.Unsubscribe(this, &PlayerController::OnRoadEndReached);
+        m->OnFollowSpeedUpdate.Unsubscribe(this, &PlayerController::OnFollowSpeedUpdate);
+    }
+    subscribedMovement_.Reset();
+}
+
+void PlayerController::OnFrame() {
+    if (!Playing() || !bIsEnabled) return;
+    PlayerMovementController* m = movementController.Get();
+    if (!m) return;
+    float dt = Engine::Time::DeltaTime();
+    if (bIsPlayerReachedLevelEndMultipliers)
+        m->TransformMove(dt);
+    else
+        m->SplineMove(dt);
+}
+
+void PlayerController::Initialize(bool bInitialize) {
+    if (!bInitialize) {
+        bIsEnabled = false;
+        return;
+    }
+    Engine::GameObject& go = GetGameObject();
+    PlayerMovementController& m = go.GetOrAddComponent<PlayerMovementController>();
+    movementController = &m;
+    UnsubscribeMovement();
+    m.OnRoadEndReached.Subscribe(this, &PlayerController::OnRoadEndReached);
+    m.OnFollowSpeedUpdate.Subscribe(this, &PlayerController::OnFollowSpeedUpdate);
+    subscribedMovement_ = &m;
+    PlayerInteractionController& ic = go.GetOrAddComponent<PlayerInteractionController>();
+    interactionController = &ic;
+    ic.player = this;
+}
+
+// --- level, size and model ------------------------------------------------------------
+
+float PlayerController::CalculateScaleFactor(int nLevel) const {
+    float d = nPlayerStartingLevel <= 30 ? 30.0f : static_cast<float>(nPlayerStartingLevel) * 4.0f;
+    float t = std::clamp(static_cast<float>(nLevel) / d, 0.0f, 1.0f);
+    return fPlayerScaleMin + (fPlayerScaleMax - fPlayerScaleMin) * t;
+}
+
+void PlayerController::SetUniformScale(float s) {
+    GetTransform().SetLocalScale({s, s, s});
+}
+
+void PlayerController::SetPlayerLevel(int n, bool bTriggerEvent) {
+    nPlayerLevel = std::max(n, 0);
+    float s = CalculateScaleFactor(nPlayerLevel);
+    Engine::GameObject* holder = trModelHolder.Get();
+    if (holder && holder->GetTransform().LocalPosition().y > 0) {
+        // In the air (a ramp jump): resize at once, a punch would fight the jump.
+        SetUniformScale(s);
+    } else {
+        Engine::Tween::CompleteAll(GetTransform());
+        Engine::Ref<PlayerController> self = this;
+        Engine::Tween::PunchScale(GetTransform(), {0, 0.1f, 0}, 0.5f, 10, 1).OnComplete([self, s] {
+            if (PlayerController* pc = self.Get()) pc->SetUniformScale(s);
+        });
+    }
+    UpdatePlayerModel(nPlayerLevel);
+    if (bTriggerEvent)
+        if (LevelController* hub = LevelManager::Hub()) hub->PlayerLevelChanged(nPlayerLevel);
+}
+
+void PlayerController::UpdatePlayerModel(int nLevel) {
+    if (listModels.empty()) return;
+    int index = std::min(nLevel / 10, static_cast<int>(listModels.size()) - 1);
+    if (index < 0) index = 0;
+    if (index > nPlayerLastModelIndex) {
+        nPlayerLastModelIndex = index;
+        if (Engine::GameObject* holder = trModelHolder.Get()) {
+            Engine::Transform& ht = holder->GetTransform();
+            Engine::Ref<Engine::GameObject> ref = holder;
+            Engine::Tween::CompleteAll(ht);
+            Engine::Tween::LocalRotate(ht, Engine::Vec3{0, 360, 0}, 0.5f,
+                                       Engine::RotateMode::FastBeyond360)
+                .SetRelative()
+                .SetEase(Engine::Ease::InOutBack)
+                .OnComplete([ref] {
+                    if (Engine::GameObject* h = ref.Get())
+                        h->GetTransform().SetRotation(Engine::Quat::Identity());
+                });
+        }
+    }
+    for (size_t i = 0; i < listModels.size(); ++i)
+        if (Engine::GameObject* model = listModels[i].Get())
+            model->SetActive(static_cast<int>(i) == index);
+}
+
+void PlayerController::UpdateVisuals() {
+    if (InventoryManager* inventory = InventoryManager::Instance())
+        nPlayerStartingLevel = inventory->GetStartingLevel();
+    SetPlayerLevel(nPlayerStartingLevel, true);
+    SetUniformScale(CalculateScaleFactor(nPlayerLevel));
+}
+
+void PlayerController::UpdateVisualIndicators(int) {
+    // The label comes with the level-label class.
+}
+
+void PlayerController::ToggleSprintFX(bool bEnabled) {
+    Engine::Trail* trail = trSprintFX.Get();
+    if (!trail) return;
+    // The trail shows while the character runs faster than its road speed (a
+    // speed-up pad, a bonus road), so a burst is seen.
+    PlayerMovementController* m = movementController.Get();
+    bool fast = m && m->GetFollowSpeed() > m->GetDefaultFollowSpeed() + 0.01f;
+    bool on = bEnabled || fast;
+    trail->GetGameObject().SetActive(true);
+    trail->SetEmitting(on);
+}
+
+void PlayerController::MoveToStartPosition() {
+    GetTransform().SetPosition({0, 0, 0});
+    GetTransform().SetRotation(Engine::Quat::Identity());
+}
+
+// --- handlers -----------------------------------------------------------------------------
+
+void PlayerController::OnPrepareNewGame(bool) {
+    Engine::Tween::CompleteAll(GetTransform());
+    bIsEnabled = false;
+    MoveToStartPosition();
+    UpdateVisuals();
+    ToggleSprintFX(false);
+}
+
+void PlayerController::OnStartGame() {
+    Initialize(true);
+    characterState = CharacterState::Idle;
+}
+
+void PlayerController::OnFinishGame(bool) {
+    bIsEnabled = false;
+    if (PlayerMovementController* m = movementController.Get()) {
+        m->bIsFollowing = false;
+        m->SetFollowSpeed(0);
+    }
+}
+
+void PlayerController::OnFirstTouchOccured() {
+    if (!Playing()) return;
+    bIsEnabled = true;
+    bIsPlayerReachedLevelEndMultipliers = false;
+    if (PlayerMovementController* m = movementController.Get()) m->OnFirstTouchOccured();
+    characterState = CharacterState::Running;
+}
+
+void PlayerController::OnPlayerLevelChanged(int nLevel) {
+    if (!Playing()) return;
+    UpdateVisualIndicators(nLevel);
+    if (nLevel <= 0) Die();
+}
+
+void PlayerController::Die() {
+    Engine::Ref<Engine::GameObject> self = &GetGameObject();
+    Engine::Tween::Scale(GetTransform(), Engine::Vec3{0, 0, 0}, 0.25f).OnComplete([self] {
+        if (Engine::GameObject* go = self.Get()) go->SetActive(false);
+    });
+    if (LevelController* hub = LevelManager::Hub()) hub->FailLevel();
+}
+
+void PlayerController::OnPlayerSwitchedSpline(PlayerController* character,
+                                              Engine::SplinePath* splineFrom,
+                                              Engine::SplinePath* splineTo) {
+    if (PlayerMovementController* m = movementController.Get())
+        m->OnPlayerSwitchedSpline(character, splineFrom, splineTo);
+}
+
+void PlayerController::OnPlayerPassedLevelEndLine(LevelEndLineController*, int) {}
+
+void PlayerController::OnPlayerStoppedAtLevelEndLine(LevelEndLineController*, int) {
+    if (PlayerMovementController* m = movementController.Get())
+        m->bIsPlayerStoppedAtLevelEndLine = true;
+    bIsEnabled = false;
+    LevelCompleteAnimation(false);
+}
+
+void PlayerController::OnLevelEndPodiumReached() {
+    bIsEnabled = false;
+    if (PlayerStatsManager* stats = PlayerStatsManager::Instance())
+        stats->UpdateIfHighscore(nPlayerLevel);
+    LevelCompleteAnimation(true);
+}
+
+void PlayerController::LevelCompleteAnimation(bool bIsPodiumReached) {
+    StartSequence(LevelCompleteSequence(bIsPodiumReached));
+}
+
+Engine::Sequence PlayerController::LevelCompleteSequence(bool) {
+    co_await Engine::NextFrame();
+    if (LevelController* hub = LevelManager::Hub()) hub->CompleteLevel();
+}
+
+void PlayerController::OnLevelCompleted() {
+    Engine::Tween::CompleteAll(GetTransform());
+    Engine::Transform& t = GetTransform();
+    Engine::Tween::LocalJump(t, t.LocalPosition(), 1.0f, 2, 0.75f)
+        .SetDelay(0.25f)
+        .SetEase(Engine::Ease::InFlash)
+        .SetLoops(-1);
+}
+
+void PlayerController::OnLevelFailed() {
+    bIsEnabled = false;
+    characterState = CharacterState::Dead;
+    if (PlayerMovementController* m = movementController.Get()) m->FailAnimation(false);
+}
+
+void PlayerController::OnStorageStartingLevelChanged(int) {
+    UpdateVisuals();
+}
+
+void PlayerController::OnRoadEndReached(double dPercent) {
+    PlayerMovementController* m = movementController.Get();
+    if (!m) return;
+    Engine::PathFollower* f = m->splineFollower.Get();
+    LevelManager* manager = LevelManager::Instance();
+    Engine::SplinePath* road = manager ? manager->spline.Get() : nullptr;
+    if (!f || f->Path() != road) return;
+    OnPlayerReachedRoadEnd(dPercent);
+}
+
+void PlayerController::OnPlayerReachedRoadEnd(double dPercent) {
+    bIsPlayerReachedLevelEndMultipliers = true;
+    if (LevelController* hub = LevelManager::Hub()) hub->PlayerReachedRoadEnd(dPercent);
+    if (PlayerMovementController* m = movementController.Get()) m->OnPlayerReachedRoadEnd(dPercent);
+    ToggleSprintFX(false);
+}
+
+void PlayerController::OnFollowSpeedUpdate(float, float) {
+    ToggleSprintFX(false);
+}
+
+}  // namespace Tavrik

@@ -1,0 +1,96 @@
+#pragma once
+// A headless level around the character: the flow's managers, a straight road path
+// along z, the follow camera and a character with a model holder and three models,
+// made the way the level spawner makes them. After Start() the game is PLAYING and
+// waits for the first touch.
+#include <doctest/doctest.h>
+
+#include <vector>
+
+#include "../game-flow/FlowWorld.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "platform/path/PathFollower.h"
+#include "platform/path/SplinePath.h"
+#include "platform/render/Camera.h"
+#include "player/CameraController.h"
+#include "player/PlayerController.h"
+#include "player/PlayerMovementController.h"
+
+namespace Tavrik::Testing {
+
+struct PlayerWorld : FlowWorld {
+    Engine::SplinePath* road = nullptr;
+    CameraController* camera = nullptr;
+    PlayerController* player = nullptr;
+    Engine::GameObject* holder = nullptr;
+    std::vector<Engine::GameObject*> models;
+
+    explicit PlayerWorld(float roadLength = 400, int modelCount = 3) {
+        Engine::Scene& s = world.scene();
+        AddLevelManager();
+        Engine::GameObject& roadObject = s.CreateObject("Road");
+        road = &roadObject.AddComponent<Engine::SplinePath>();
+        std::vector<Engine::PathPoint> pts;
+        for (int i = 0; i <= 8; ++i) {
+            Engine::PathPoint p;
+            p.position = {0, 0, roadLength * static_cast<float>(i) / 8.0f};
+            pts.push_back(p);
+        }
+        road->SetPoints(pts);
+        manager->spline = road;
+
+        Engine::GameObject& cam = s.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.GetTransform().SetPosition({0, 9, -11});
+        cam.GetTransform().SetEulerAngles({38.5f, 0, 0});
+        cam.AddComponent<Engine::Camera>();
+        camera = &cam.AddComponent<CameraController>();
+
+        Engine::GameObject& go = s.CreateObject("Player");
+        go.SetTag("Player");
+        holder = &s.CreateObject("ModelHolder", &go.GetTransform());
+        player = &go.AddComponent<PlayerController>();
+        player->trModelHolder = holder;
+        for (int i = 0; i < modelCount; ++i) {
+            Engine::GameObject& m = s.CreateObject("Model", &holder->GetTransform());
+            models.push_back(&m);
+            player->listModels.push_back(&m);
+        }
+        camera->SetPlayer(&go, true);
+    }
+
+    PlayerMovementController* movement() const { return player->movementController.Get(); }
+    Engine::PathFollower* follower() const {
+        return player->GetGameObject().GetComponent<Engine::PathFollower>();
+    }
+
+    // Runs the first frame: the level manager starts the game.
+    void Start() {
+        step(1);
+        REQUIRE(motor->IsPlaying());
+        REQUIRE(movement() != nullptr);
+    }
+    // The level's first touch: the primary button pressed over the play field.
+    void FirstTouch() {
+        Engine::Input::FeedMousePosition({270, 300});
+        Engine::Input::FeedMouseButton(0, true);
+        step(1);
+        Engine::Input::FeedMouseButton(0, false);
+        step(1);
+        REQUIRE(datas().bIsFirstTouchOccured);
+    }
+    int ActiveModel() const {
+        int active = -1;
+        for (size_t i = 0; i < models.size(); ++i)
+            if (models[i]->ActiveSelf()) {
+                if (active != -1) return -2;  // more than one
+                active = static_cast<int>(i);
+            }
+        return active;
+    }
+};
+
+}  // namespace Tavrik::Testing
