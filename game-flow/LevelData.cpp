@@ -1,11 +1,11 @@
 #include "game-flow/LevelData.h"
 
-#include <cstdio>
 #include <string>
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelManager.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -15,16 +15,6 @@
 #include "storage/SaturatingAdd.h"
 
 namespace Tavrik {
-
-namespace {
-
-std::string FormatFloat(float f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
-    return buf;
-}
-
-}  // namespace
 
 LevelData::LevelData() {
     wantsAfterFrame_ = false;
@@ -126,7 +116,7 @@ void LevelData::OnFinishGame(bool bWin) {
     PlayerStatsManager* stats = PlayerStatsManager::Instance();
     if (!stats) return;
     stats->IncreasePlayedGamesCount();
-    Engine::Log("Total Play Duration: " + FormatFloat(stats->GetTotalPlayDuration()));
+    Engine::Log("Total Play Duration: " + Engine::FormatFloat(stats->GetTotalPlayDuration()));
     stats->IncreaseTotalPlayDuration(fRunDuration);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/GameObject.h"
+
 namespace Tavrik::Engine {
 
 namespace {
@@ -97,6 +99,18 @@ void LogWarning(std::string_view line) {
     Emit(LogLevel::Warning, line);
 }
 
+std::string WithContext(std::string_view line, const GameObject* context) {
+    std::string out(line);
+    if (context) out += " [context: " + context->Name() + "]";
+    return out;
+}
+void Log(std::string_view line, const GameObject* context) {
+    Emit(LogLevel::Info, WithContext(line, context));
+}
+void LogWarning(std::string_view line, const GameObject* context) {
+    Emit(LogLevel::Warning, WithContext(line, context));
+}
+
 void AddLogSink(LogSink* sink) {
     auto& s = Sinks();
     if (std::find(s.begin(), s.end(), sink) == s.end()) s.push_back(sink);
@@ -113,16 +127,16 @@ std::string RichTextToAnsi(std::string_view line) {
     return Render(line, true);
 }
 
-TerminalLogSink::TerminalLogSink() : colour_(isatty(STDOUT_FILENO) != 0) {}
+TerminalLogSink::TerminalLogSink(std::FILE* out) : out_(out), colour_(isatty(fileno(out)) != 0) {}
 
 void TerminalLogSink::Write(LogLevel level, std::string_view line) {
     std::string text = colour_ ? RichTextToAnsi(line) : StripRichText(line);
     if (level == LogLevel::Warning)
-        std::fprintf(stdout, colour_ ? "\x1b[33mWarning:\x1b[0m %s\n" : "Warning: %s\n",
+        std::fprintf(out_, colour_ ? "\x1b[33mWarning:\x1b[0m %s\n" : "Warning: %s\n",
                      text.c_str());
     else
-        std::fprintf(stdout, "%s\n", text.c_str());
-    std::fflush(stdout);
+        std::fprintf(out_, "%s\n", text.c_str());
+    std::fflush(out_);
 }
 
 FileLogSink::FileLogSink(const std::string& path) {

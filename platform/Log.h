@@ -10,6 +10,8 @@
 
 namespace Tavrik::Engine {
 
+class GameObject;
+
 enum class LogLevel { Info, Warning };
 
 class LogSink {
@@ -21,6 +23,14 @@ class LogSink {
 void Log(std::string_view line);
 void LogWarning(std::string_view line);
 
+// A line about one object (say, the copy a spawner just made) names it at the end,
+// always in this form:  <line> [context: <object name>]
+// A null context writes the line alone. WithContext builds the same text, so a
+// test can look for the exact line.
+void Log(std::string_view line, const GameObject* context);
+void LogWarning(std::string_view line, const GameObject* context);
+std::string WithContext(std::string_view line, const GameObject* context);
+
 // Sinks are not owned by the log: whoever adds one removes it before it dies.
 void AddLogSink(LogSink* sink);
 void RemoveLogSink(LogSink* sink);
@@ -30,13 +40,15 @@ std::string StripRichText(std::string_view line);
 // Colour tags to ANSI escapes (named and #rrggbb colours), reset after each close tag.
 std::string RichTextToAnsi(std::string_view line);
 
-// Writes to stdout; colours when stdout is a terminal, tags stripped otherwise.
+// Writes to a stream (stdout by default, not owned); colours when the stream is a
+// terminal, tags stripped otherwise.
 class TerminalLogSink : public LogSink {
   public:
-    TerminalLogSink();
+    explicit TerminalLogSink(std::FILE* out = stdout);
     void Write(LogLevel level, std::string_view line) override;
 
   private:
+    std::FILE* out_;
     bool colour_;
 };
 

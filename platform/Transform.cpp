@@ -40,6 +40,34 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
+Vec3 Transform::TransformVector(Vec3 local) const {
+    Vec3 v = localRotation_ * Scale(localScale_, local);
+    return parent_ ? parent_->TransformVector(v) : v;
+}
+
+Vec3 Transform::InverseTransformVector(Vec3 world) const {
+    Vec3 v = parent_ ? parent_->InverseTransformVector(world) : world;
+    v = localRotation_.Inverse() * v;
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, Space relativeTo) {
+    Quat turn = Quat::Euler(eulerDegrees);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * turn);
+    else
+        SetRotation(turn * Rotation());
+}
+
+void Transform::Rotate(Vec3 axis, float degrees, Space relativeTo) {
+    Quat turn = Quat::AngleAxis(degrees, axis);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * turn);
+    else
+        SetRotation(turn * Rotation());
+}
+
 Mat4 Transform::LocalToWorld() const {
     Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
     return parent_ ? parent_->LocalToWorld() * local : local;

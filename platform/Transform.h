@@ -11,6 +11,9 @@ namespace Tavrik::Engine {
 
 class GameObject;
 
+// Whose axes a rotation is about: the object's own (Self) or the world's.
+enum class Space { Self, World };
+
 class Transform {
   public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -43,8 +46,18 @@ class Transform {
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+    // Rotation only: a unit direction stays a unit direction.
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+    // Rotation and scale of the whole parent chain, no translation: a local offset
+    // as a world offset (an object scaled 2 moves 2 m for a local step of 1).
+    Vec3 TransformVector(Vec3 local) const;
+    Vec3 InverseTransformVector(Vec3 world) const;
+
+    // Turns by Euler angles in degrees (about z, then x, then y, as Quat::Euler),
+    // about the object's own axes by default or about the world's.
+    void Rotate(Vec3 eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(Vec3 axis, float degrees, Space relativeTo = Space::Self);
     Mat4 LocalToWorld() const;
 
     // Hierarchy. With worldPositionStays the object keeps its world pose;

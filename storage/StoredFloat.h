@@ -5,32 +5,26 @@
 // non-finite stored value reads as the key's default, and a non-finite value is
 // never written; both say so in the log.
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 namespace Tavrik {
 
-inline std::string FloatText(float f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
-    return buf;
-}
-
 inline float ReadFiniteFloat(const char* key, float def) {
     float f = Engine::Preferences().GetFloat(key, def);
     if (std::isfinite(f)) return f;
-    Engine::Log(std::string("Storage: stored ") + key + " " + FloatText(f) +
-                " is not a number; reading " + FloatText(def));
+    Engine::Log(std::string("Storage: stored ") + key + " " + Engine::FormatFloat(f) +
+                " is not a number; reading " + Engine::FormatFloat(def));
     return def;
 }
 
 // False (and nothing stored) when value is not finite.
 inline bool WriteFiniteFloat(const char* key, float value) {
     if (!std::isfinite(value)) {
-        Engine::Log(std::string("Storage: ") + key + " " + FloatText(value) +
+        Engine::Log(std::string("Storage: ") + key + " " + Engine::FormatFloat(value) +
                     " refused; the stored value stays");
         return false;
     }

@@ -35,19 +35,22 @@ Quat SlerpUnclamped(Quat a, Quat b, float t) {
         .Normalized();
 }
 
-enum class Space { World, Local };
+// Whether a tween reads and writes the world or the local pose.
+enum class PoseSpace { World, Local };
 
 struct RotationTween : TweenCore {
     Transform* tr = nullptr;
-    Space space = Space::Local;
+    PoseSpace space = PoseSpace::Local;
     RotateMode mode = RotateMode::Fast;
     bool byQuat = false;
     Quat toQ, startQ, endQ;
     Vec3 toEuler, startEuler, endEuler;
 
-    Quat Current() const { return space == Space::World ? tr->Rotation() : tr->LocalRotation(); }
+    Quat Current() const {
+        return space == PoseSpace::World ? tr->Rotation() : tr->LocalRotation();
+    }
     void Set(Quat q) const {
-        if (space == Space::World)
+        if (space == PoseSpace::World)
             tr->SetRotation(q);
         else
             tr->SetLocalRotation(q);
@@ -181,11 +184,13 @@ struct ViewShakeTween : ShakeTween {
 
 struct JumpTween : TweenCore {
     Transform* tr = nullptr;
-    Space space = Space::World;
+    PoseSpace space = PoseSpace::World;
     Vec3 to, start, end;
     float height = 1;
     int jumps = 1;
-    Vec3 Current() const { return space == Space::World ? tr->Position() : tr->LocalPosition(); }
+    Vec3 Current() const {
+        return space == PoseSpace::World ? tr->Position() : tr->LocalPosition();
+    }
     void Begin() override {
         start = Current();
         end = relative ? start + to : to;
@@ -197,7 +202,7 @@ struct JumpTween : TweenCore {
             float u = p * n - std::floor(p * n);
             v.y += height * 4 * u * (1 - u);
         }
-        if (space == Space::World)
+        if (space == PoseSpace::World)
             tr->SetPosition(v);
         else
             tr->SetLocalPosition(v);
@@ -475,7 +480,7 @@ size_t TweenSystem::ActiveCount() const {
 
 namespace {
 
-using detail::Space;
+using detail::PoseSpace;
 
 // Common set-up of a transform tween: key, guard, duration, scene.
 TweenHandle AddOn(Transform& t, std::shared_ptr<TweenCore> core, float duration) {
@@ -508,7 +513,7 @@ TweenHandle AxisValue(Transform& t, float v, float d) {
         });
 }
 
-TweenHandle Rotation(Transform& t, float duration, Space space, RotateMode mode, bool byQuat,
+TweenHandle Rotation(Transform& t, float duration, PoseSpace space, RotateMode mode, bool byQuat,
                      Vec3 euler, Quat q) {
     auto core = std::make_shared<detail::RotationTween>();
     core->tr = &t;
@@ -532,7 +537,8 @@ TweenHandle Punch(Transform& t, bool scale, Vec3 punch, float duration, int vibr
     return AddOn(t, std::move(core), duration);
 }
 
-TweenHandle JumpOn(Transform& t, Space space, Vec3 end, float height, int jumps, float duration) {
+TweenHandle JumpOn(Transform& t, PoseSpace space, Vec3 end, float height, int jumps,
+                   float duration) {
     auto core = std::make_shared<detail::JumpTween>();
     core->tr = &t;
     core->space = space;
@@ -583,19 +589,19 @@ TweenHandle Tween::LocalMoveZ(Transform& t, float v, float d) {
 }
 
 TweenHandle Tween::Rotate(Transform& t, Vec3 euler, float d, RotateMode mode) {
-    return Rotation(t, d, Space::World, mode, false, euler, {});
+    return Rotation(t, d, PoseSpace::World, mode, false, euler, {});
 }
 TweenHandle Tween::LocalRotate(Transform& t, Vec3 euler, float d, RotateMode mode) {
-    return Rotation(t, d, Space::Local, mode, false, euler, {});
+    return Rotation(t, d, PoseSpace::Local, mode, false, euler, {});
 }
 TweenHandle Tween::Rotate(Transform& t, Quat q, float d) {
-    return Rotation(t, d, Space::World, RotateMode::Fast, true, {}, q);
+    return Rotation(t, d, PoseSpace::World, RotateMode::Fast, true, {}, q);
 }
 TweenHandle Tween::LocalRotate(Transform& t, Quat q, float d) {
-    return Rotation(t, d, Space::Local, RotateMode::Fast, true, {}, q);
+    return Rotation(t, d, PoseSpace::Local, RotateMode::Fast, true, {}, q);
 }
 TweenHandle Tween::LocalEulerAngles(Transform& t, Vec3 euler, float d) {
-    return Rotation(t, d, Space::Local, RotateMode::FastBeyond360, false, euler, {});
+    return Rotation(t, d, PoseSpace::Local, RotateMode::FastBeyond360, false, euler, {});
 }
 
 TweenHandle Tween::Scale(Transform& t, Vec3 to, float d) {
@@ -657,10 +663,10 @@ TweenHandle Tween::ShakeCamera(Camera& camera, float d, float strength, int vibr
 }
 
 TweenHandle Tween::Jump(Transform& t, Vec3 end, float height, int jumps, float d) {
-    return JumpOn(t, Space::World, end, height, jumps, d);
+    return JumpOn(t, PoseSpace::World, end, height, jumps, d);
 }
 TweenHandle Tween::LocalJump(Transform& t, Vec3 end, float height, int jumps, float d) {
-    return JumpOn(t, Space::Local, end, height, jumps, d);
+    return JumpOn(t, PoseSpace::Local, end, height, jumps, d);
 }
 
 TweenHandle Tween::Float(Scene& scene, const void* target, float from, float to, float d,

@@ -208,3 +208,47 @@ TEST_CASE("euler angles apply about z, then x, then y") {
     CHECK(e.y == doctest::Approx(20).epsilon(1e-3));
     CHECK(e.z == doctest::Approx(30).epsilon(1e-3));
 }
+
+TEST_CASE("transform vectors carry rotation and scale, directions rotation only") {
+    TestWorld w;
+    Transform& parent = w.scene().CreateObject("parent").GetTransform();
+    Transform& child = w.scene().CreateObject("child", &parent).GetTransform();
+    parent.SetPosition({10, 0, 0});
+    parent.SetLocalEulerAngles({0, 90, 0});
+    parent.SetLocalScale({2, 2, 2});
+    child.SetLocalPosition({0, 1, 0});
+    child.SetLocalScale({1, 1, 3});
+    auto near = [](Vec3 a, Vec3 b) { return Distance(a, b) < 1e-4f; };
+
+    // Local +z of the child: 3 (own scale) x 2 (parent's), turned onto world +x.
+    CHECK(near(child.TransformVector({0, 0, 1}), {6, 0, 0}));
+    CHECK(near(child.TransformDirection({0, 0, 1}), {1, 0, 0}));
+    // No translation: the difference of two transformed points.
+    Vec3 a = child.TransformPoint({1, 2, 3}), o = child.TransformPoint({0, 0, 0});
+    CHECK(near(child.TransformVector({1, 2, 3}), a - o));
+    CHECK(near(child.InverseTransformVector(child.TransformVector({1, -2, 0.5f})), {1, -2, 0.5f}));
+}
+
+TEST_CASE("Rotate turns about the object's own axes, or the world's when asked") {
+    TestWorld w;
+    Transform& parent = w.scene().CreateObject("parent").GetTransform();
+    Transform& t = w.scene().CreateObject("t", &parent).GetTransform();
+    parent.SetLocalEulerAngles({0, 90, 0});  // t faces world +x
+    auto near = [](Vec3 a, Vec3 b) { return Distance(a, b) < 1e-4f; };
+
+    // Own axes: a pitch of 30 degrees tips its nose down whichever way it faces.
+    t.Rotate(Vec3{30, 0, 0});
+    CHECK(near(t.Forward(), {0.8660254f, -0.5f, 0}));
+    t.Rotate(Vec3{-30, 0, 0});
+    CHECK(near(t.Forward(), {1, 0, 0}));
+
+    // World axes: a turn about world x leaves a nose along world x where it is.
+    t.Rotate(Vec3{30, 0, 0}, Space::World);
+    CHECK(near(t.Forward(), {1, 0, 0}));
+    CHECK(near(t.Up(), {0, 0.8660254f, 0.5f}));
+
+    // Axis and angle, own axes: a quarter turn about its own up.
+    t.SetRotation(Quat::Euler(0, 90, 0));
+    t.Rotate(Vec3::Up(), 90);
+    CHECK(near(t.Forward(), {0, 0, -1}));
+}

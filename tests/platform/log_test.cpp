@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "TempDir.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 
 using namespace Tavrik::Engine;
 using Tavrik::Testing::TempDir;
@@ -20,26 +20,6 @@ std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Sends stdout to a file while it lives.
-class StdoutCapture {
-  public:
-    explicit StdoutCapture(const std::string& path) {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        std::FILE* f = std::fopen(path.c_str(), "w");
-        dup2(fileno(f), STDOUT_FILENO);
-        std::fclose(f);
-    }
-    ~StdoutCapture() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-  private:
-    int saved_;
-};
 
 }  // namespace
 
@@ -127,12 +107,30 @@ TEST_CASE("the file and terminal sinks write tag-free lines") {
     CHECK_FALSE(nowhere.IsOpen());
     nowhere.Write(LogLevel::Info, "dropped");  // harmless
 
-    // Not a terminal: tags stripped, no escapes.
+    // Not a terminal: tags stripped, no escapes. (Written to a file of its own:
+    // the process's stdout stays where the test runner prints.)
     {
-        StdoutCapture capture(dir / "stdout.txt");
-        TerminalLogSink terminal;
+        std::FILE* out = std::fopen((dir / "stdout.txt").c_str(), "w");
+        REQUIRE(out);
+        TerminalLogSink terminal(out);
         terminal.Write(LogLevel::Info, "<color='cyan'>GameMotor.StartGame</color>");
         terminal.Write(LogLevel::Warning, "<color=red>x</color>");
+        std::fclose(out);
     }
     CHECK(ReadFile(dir / "stdout.txt") == "GameMotor.StartGame\nWarning: x\n");
+}
+
+TEST_CASE("a line with a context object names the object at its end") {
+    RecordingLogSink rec;
+    Scene scene("Log");
+    GameObject& copy = scene.CreateObject("Obstacle(Clone)");
+    Log("<color='orange'>CreateObstacle in same step</color>", &copy);
+    LogWarning("hit", &copy);
+    Log("no object", nullptr);
+    CHECK(rec.Lines() ==
+          std::vector<std::string>{
+              "<color='orange'>CreateObstacle in same step</color> [context: Obstacle(Clone)]",
+              "hit [context: Obstacle(Clone)]", "no object"});
+    CHECK(rec.Warnings() == std::vector<std::string>{"hit [context: Obstacle(Clone)]"});
+    CHECK(WithContext("x", &copy) == "x [context: Obstacle(Clone)]");
 }
