@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "player/InputHelper.h"
+#include "player/PlayerController.h"
 #include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
 #include "storage/SaturatingAdd.h"
@@ -25,7 +26,10 @@ void LevelData::OnCreate() {
 }
 
 void LevelData::OnEnable() {
-    // Not subscribed yet: the hub's OnPlayerReachedRoadEnd (see the header).
+    if (LevelController* hub = LevelManager::Hub()) {
+        hub->OnPlayerReachedRoadEnd.Subscribe(this, &LevelData::OnPlayerReachedRoadEnd);
+        subscribedHub_ = hub;
+    }
     if (GameMotor* motor = GameMotor::Instance()) {
         motor->OnPrepareNewGame.Subscribe(this, &LevelData::OnPrepareNewGame);
         motor->OnStartGame.Subscribe(this, &LevelData::OnStartGame);
@@ -41,6 +45,14 @@ void LevelData::OnDisable() {
         motor->OnFinishGame.Unsubscribe(this, &LevelData::OnFinishGame);
     }
     subscribedMotor_.Reset();
+    if (LevelController* hub = subscribedHub_.Get())
+        hub->OnPlayerReachedRoadEnd.Unsubscribe(this, &LevelData::OnPlayerReachedRoadEnd);
+    subscribedHub_.Reset();
+}
+
+void LevelData::OnPlayerReachedRoadEnd(double) {
+    if (PlayerController* player = PlayerController::Instance())
+        nPlayerFinishLevel = player->GetPlayerLevel();
 }
 
 void LevelData::ResetValues(bool bIncreaseLevel) {

@@ -9,9 +9,8 @@
 // level + 1. Enabled: subscribes to GameMotor's OnPrepareNewGame (reset; a rematch
 // keeps the level number), OnStartGame and OnFinishGame (statistics). GameMotor and
 // the storage managers have to exist before it is added.
-// Not built yet: the hub's OnPlayerReachedRoadEnd, which sets nPlayerFinishLevel to
-// the player controller's level; it comes with the player controller, so for now
-// nPlayerFinishLevel keeps whatever a caller wrote.
+// It also listens to the hub's OnPlayerReachedRoadEnd: nPlayerFinishLevel becomes the
+// character's player level there, the level the finish lines are paid from.
 //
 // Each frame: while the game is playing it adds the frame time to fRunDuration, and
 // until the level's first touch it looks for one (see OnFrame in the source for how
@@ -23,6 +22,7 @@
 namespace Tavrik {
 
 class GameMotor;
+class LevelController;
 
 class LevelData : public Engine::Component {
   public:
@@ -122,9 +122,11 @@ class LevelData : public Engine::Component {
     void OnPrepareNewGame(bool bIsRematch);
     void OnStartGame() {}
     void OnFinishGame(bool bWin);
+    void OnPlayerReachedRoadEnd(double dPercent);
     void DetectFirstTouch();
 
     Engine::Ref<GameMotor> subscribedMotor_;
+    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/input/DragReporter.h"
 #include "platform/tween/Tween.h"
 #include "player/CameraController.h"
 #include "player/PlayerInteractionController.h"
@@ -33,7 +34,10 @@ PlayerController::PlayerController() {
 }
 
 void PlayerController::OnCreate() {
-    // The level label is found among the children once its class exists in the build.
+    // The finger's drag has to be reported before this controller's step in the same
+    // frame, or steering would lag a frame behind the finger: a component added here
+    // runs its per-frame step before this one.
+    GetGameObject().GetOrAddComponent<Engine::DragReporter>();
 }
 
 void PlayerController::OnFirstFrame() {

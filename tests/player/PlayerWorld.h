@@ -62,6 +62,7 @@ struct PlayerWorld : FlowWorld {
         camera->SetPlayer(&go, true);
     }
 
+    void advance(double seconds) { world.advance(seconds); }
     PlayerMovementController* movement() const { return player->movementController.Get(); }
     Engine::PathFollower* follower() const {
         return player->GetGameObject().GetComponent<Engine::PathFollower>();
