@@ -1,15 +1,62 @@
 #include "game-flow/LevelManager.h"
 
+#include <array>
+#include <cmath>
+
 #include "feedback/AnalyticsManager.h"
 #include "feedback/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
+#include "level-generation/LevelMetaDataSO.h"
 #include "level-generation/LevelSpawner.h"
+#include "level-generation/PoolingManager.h"
+#include "platform/Format.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/tween/Tween.h"
+#include "player/CameraController.h"
 #include "player/InputHelper.h"
+#include "storage/InventoryManager.h"
 
 namespace Tavrik {
+
+namespace {
+
+const std::array<std::string, 57>& Suffixes() {
+    static const std::array<std::string, 57> s = [] {
+        std::array<std::string, 57> a;
+        a[0] = "";
+        a[1] = "K";
+        a[2] = "M";
+        a[3] = "B";
+        a[4] = "T";
+        for (int i = 0; i < 26; ++i) {
+            a[static_cast<size_t>(5 + i)] = std::string("a") + static_cast<char>('a' + i);
+            a[static_cast<size_t>(31 + i)] = std::string("b") + static_cast<char>('a' + i);
+        }
+        return a;
+    }();
+    return s;
+}
+
+// P x 2^(L - 1) (or L - 2), the power exact, the product a float. Levels far outside
+// any play give 0 or infinity rather than an overflowing exponent.
+float PriceAt(float startPrice, int storedLevel, bool previous) {
+    long long e = static_cast<long long>(storedLevel) - (previous ? 2 : 1);
+    if (e > 300) e = 300;
+    if (e < -300) e = -300;
+    float power = std::ldexp(1.0f, static_cast<int>(e));
+    return startPrice * power;
+}
+
+const LevelMetaDataSO& MetaOrDefaults(const LevelMetaDataSO* meta) {
+    static const LevelMetaDataSO defaults;
+    return meta ? *meta : defaults;
+}
+
+}  // namespace
 
 LevelManager::LevelManager() {
     wantsFrame_ = false;
@@ -36,21 +83,68 @@ void LevelManager::OnCreate() {
 
 void LevelManager::OnEnable() {
     if (GameMotor* motor = GameMotor::Instance()) {
+        motor->OnGameInitialize.Subscribe(this, &LevelManager::OnGameInitialize);
+        motor->OnStartGame.Subscribe(this, &LevelManager::OnStartGame);
+        motor->OnPauseGame.Subscribe(this, &LevelManager::OnPauseGame);
+        motor->OnResumeGame.Subscribe(this, &LevelManager::OnResumeGame);
+        motor->OnReviveGame.Subscribe(this, &LevelManager::OnReviveGame);
+        motor->OnFinishGameWaitUserAction.Subscribe(this,
+                                                    &LevelManager::OnFinishGameWaitUserAction);
+        motor->OnPrepareNewGame.Subscribe(this, &LevelManager::OnPrepareNewGame);
         motor->OnFinishGame.Subscribe(this, &LevelManager::OnFinishGame);
+        motor->OnExitGame.Subscribe(this, &LevelManager::OnExitGame);
         subscribedMotor_ = motor;
     }
     if (LevelController* hub = controller.Get()) {
+        hub->OnLevelFailed.Subscribe(this, &LevelManager::OnLevelFailed);
+        hub->OnLevelCompleted.Subscribe(this, &LevelManager::OnLevelCompleted);
         hub->OnLevelDraw.Subscribe(this, &LevelManager::OnLevelDraw);
+        hub->OnStageCompleted.Subscribe(this, &LevelManager::OnStageCompleted);
+        hub->OnStageChanged.Subscribe(this, &LevelManager::OnStageChanged);
+        hub->OnLevelChanged.Subscribe(this, &LevelManager::OnLevelChanged);
+        hub->OnLevelProgressValueChanged.Subscribe(this,
+                                                   &LevelManager::OnLevelProgressValueChanged);
+        hub->OnScoreValueUpdated.Subscribe(this, &LevelManager::OnScoreValueChanged);
+        hub->OnStartingLevelUpgrade.Subscribe(this, &LevelManager::OnStartingLevelUpgrade);
+        hub->OnShieldLevelUpgrade.Subscribe(this, &LevelManager::OnShieldLevelUpgrade);
+        hub->OnIncomeLevelUpgrade.Subscribe(this, &LevelManager::OnIncomeLevelUpgrade);
+        hub->OnStartingLevelUpgraded.Subscribe(this, &LevelManager::OnStartingLevelUpgraded);
+        hub->OnShieldLevelUpgraded.Subscribe(this, &LevelManager::OnShieldLevelUpgraded);
+        hub->OnIncomeLevelUpgraded.Subscribe(this, &LevelManager::OnIncomeLevelUpgraded);
         hub->OnLevelEndPodiumReached.Subscribe(this, &LevelManager::OnLevelEndPodiumReached);
         subscribedHub_ = hub;
     }
 }
 
 void LevelManager::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get())
+    if (GameMotor* motor = subscribedMotor_.Get()) {
+        motor->OnGameInitialize.Unsubscribe(this, &LevelManager::OnGameInitialize);
+        motor->OnStartGame.Unsubscribe(this, &LevelManager::OnStartGame);
+        motor->OnPauseGame.Unsubscribe(this, &LevelManager::OnPauseGame);
+        motor->OnResumeGame.Unsubscribe(this, &LevelManager::OnResumeGame);
+        motor->OnReviveGame.Unsubscribe(this, &LevelManager::OnReviveGame);
+        motor->OnFinishGameWaitUserAction.Unsubscribe(this,
+                                                      &LevelManager::OnFinishGameWaitUserAction);
+        motor->OnPrepareNewGame.Unsubscribe(this, &LevelManager::OnPrepareNewGame);
         motor->OnFinishGame.Unsubscribe(this, &LevelManager::OnFinishGame);
+        motor->OnExitGame.Unsubscribe(this, &LevelManager::OnExitGame);
+    }
     if (LevelController* hub = subscribedHub_.Get()) {
+        hub->OnLevelFailed.Unsubscribe(this, &LevelManager::OnLevelFailed);
+        hub->OnLevelCompleted.Unsubscribe(this, &LevelManager::OnLevelCompleted);
         hub->OnLevelDraw.Unsubscribe(this, &LevelManager::OnLevelDraw);
+        hub->OnStageCompleted.Unsubscribe(this, &LevelManager::OnStageCompleted);
+        hub->OnStageChanged.Unsubscribe(this, &LevelManager::OnStageChanged);
+        hub->OnLevelChanged.Unsubscribe(this, &LevelManager::OnLevelChanged);
+        hub->OnLevelProgressValueChanged.Unsubscribe(this,
+                                                     &LevelManager::OnLevelProgressValueChanged);
+        hub->OnScoreValueUpdated.Unsubscribe(this, &LevelManager::OnScoreValueChanged);
+        hub->OnStartingLevelUpgrade.Unsubscribe(this, &LevelManager::OnStartingLevelUpgrade);
+        hub->OnShieldLevelUpgrade.Unsubscribe(this, &LevelManager::OnShieldLevelUpgrade);
+        hub->OnIncomeLevelUpgrade.Unsubscribe(this, &LevelManager::OnIncomeLevelUpgrade);
+        hub->OnStartingLevelUpgraded.Unsubscribe(this, &LevelManager::OnStartingLevelUpgraded);
+        hub->OnShieldLevelUpgraded.Unsubscribe(this, &LevelManager::OnShieldLevelUpgraded);
+        hub->OnIncomeLevelUpgraded.Unsubscribe(this, &LevelManager::OnIncomeLevelUpgraded);
         hub->OnLevelEndPodiumReached.Unsubscribe(this, &LevelManager::OnLevelEndPodiumReached);
     }
     subscribedMotor_.Reset();
@@ -81,6 +175,199 @@ void LevelManager::OnFirstFrame() {
     if (!motor) return;
     motor->SetState(GameState::INITIALIZED);
     motor->StartGameInstantly(false);
+}
+
+// --- the life of a level -----------------------------------------------------------
+
+void LevelManager::ToggleHighscoreIndicator(bool bEnable, Engine::Vec3 v3Target) {
+    Engine::GameObject* marker = trHighscoreIndicator.Get();
+    if (!marker) return;
+    marker->SetActive(bEnable);
+    if (bEnable) Engine::Tween::Move(marker->GetTransform(), v3Target, 1.0f).SetEase("OutBack");
+}
+
+void LevelManager::ToggleFailCutScene(bool bEnable) {
+    if (crFailCutScene) StopSequence(crFailCutScene);
+    crFailCutScene = {};
+    if (bEnable) crFailCutScene = StartSequence(FailCutScene());
+}
+
+void LevelManager::OnPrepareNewGame(bool /*bIsRematch*/) {
+    if (crFailCutScene) ToggleFailCutScene(false);
+    ToggleHighscoreIndicator(false, {0, 0, 0});
+    PrepareLevel();
+}
+
+void LevelManager::PrepareLevel() {
+    int level = datas ? datas->nLevelNumber : 0;
+    Engine::Log(Engine::FormatFloat(static_cast<float>(Engine::Time::TimeSinceStart())) +
+                " <color='white'>Current Level</color>: " + std::to_string(level));
+    ResetLevelData();
+    ClearPreviousLevelObjects();
+    CreateLevelObjects();
+}
+
+void LevelManager::ResetLevelData() {
+    listLevelEndLines.clear();
+    if (LevelSpawner* spawner = levelSpawner.Get()) spawner->ResetLevelData();
+}
+
+void LevelManager::ClearPreviousLevelObjects() {
+    if (PoolingManager* pool = PoolingManager::Instance()) pool->ReleaseAllPooledObjects();
+    DestroyChildObjects(trLevelPlayerHolder.Get());
+    DestroyChildObjects(trLevelPlatformHolder.Get());
+    DestroyChildObjects(trLevelEnvironmentHolder.Get());
+    DestroyChildObjects(trLevelDestructiblesHolder.Get());
+}
+
+void LevelManager::DestroyChildObjects(Engine::GameObject* trParent) {
+    if (!trParent) return;
+    // The children as they are now: destruction is deferred, so the list holds still.
+    std::vector<Engine::Transform*> children = trParent->GetTransform().Children();
+    for (Engine::Transform* child : children)
+        GetScene().Destroy(child->GetGameObject());
+}
+
+void LevelManager::CreateLevelObjects() {
+    if (LevelSpawner* spawner = levelSpawner.Get()) spawner->SpawnLevel();
+}
+
+void LevelManager::OnLevelFailed() {
+    LevelData* d = datas.Get();
+    if (d) {
+        d->bIsLevelFinished = true;
+        d->nScore = 0;
+    }
+    if (LevelController* hub = controller.Get()) hub->UpdateScoreValue();
+    HapticsHelper::LevelFail();
+    StartSequence(FailSequence());
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+        analytics->LevelFail(d ? d->nLevelNumber : 0);
+}
+
+void LevelManager::OnLevelCompleted() {
+    LevelData* d = datas.Get();
+    if (d) d->bIsLevelFinished = true;
+    if (LevelController* hub = controller.Get()) hub->UpdateScoreValue();
+    HapticsHelper::LevelSuccess();
+    if (d) d->SaveEarningsOfCurrentInstance();
+    StartSequence(WinSequence());
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+        analytics->LevelComplete(d ? d->nLevelNumber : 0);
+}
+
+Engine::Sequence LevelManager::FailSequence() {
+    ToggleFailCutScene(true);
+    if (GameMotor* motor = GameMotor::Instance()) motor->FinishGame(false);
+    co_await Engine::NextFrame();
+}
+
+Engine::Sequence LevelManager::WinSequence() {
+    co_await Engine::WaitSeconds(1.5f);
+    if (GameMotor* motor = GameMotor::Instance()) motor->FinishGame(true);
+    co_await Engine::NextFrame();
+}
+
+Engine::Sequence LevelManager::FailCutScene() {
+    if (CameraController* cam = CameraController::Instance())
+        Engine::Tween::LocalRotate(cam->GetTransform(), Engine::Vec3{55, 0, 0}, 2.0f);
+    co_await Engine::WaitSeconds(3.5f);
+}
+
+// --- upgrades and prices ----------------------------------------------------------
+
+float LevelManager::CalculateCostForNextStartingLevelUpgrade(bool bPrevious) const {
+    InventoryManager* inv = InventoryManager::Instance();
+    int level = inv ? inv->GetStartingLevel() : 1;
+    return PriceAt(MetaOrDefaults(GetLevelMeta()).fStartingLevelUpgradeLevelPriceStartLevel, level,
+                   bPrevious);
+}
+
+float LevelManager::CalculateCostForNextShieldUpgrade(bool bPrevious) const {
+    InventoryManager* inv = InventoryManager::Instance();
+    int level = inv ? inv->GetShieldLevel() : 1;
+    return PriceAt(MetaOrDefaults(GetLevelMeta()).fShieldUpgradeLevelPriceStartLevel, level,
+                   bPrevious);
+}
+
+float LevelManager::CalculateCostForNextIncomeUpgrade(bool bPrevious) const {
+    InventoryManager* inv = InventoryManager::Instance();
+    int level = inv ? inv->GetIncomeLevel() : 1;
+    return PriceAt(MetaOrDefaults(GetLevelMeta()).fIncomeUpgradeLevelPriceStartLevel, level,
+                   bPrevious);
+}
+
+int LevelManager::GetCummulativeFireRateLevel() const {
+    InventoryManager* inv = InventoryManager::Instance();
+    long long n = (inv ? inv->GetStartingLevel() : 1) +
+                  static_cast<long long>(datas ? datas->nExtraStartingLevel : 0);
+    return n < 1 ? 1 : (n > 2147483647LL ? 2147483647 : static_cast<int>(n));
+}
+
+int LevelManager::GetCummulativeShieldLevel() const {
+    InventoryManager* inv = InventoryManager::Instance();
+    long long n =
+        (inv ? inv->GetShieldLevel() : 1) + static_cast<long long>(datas ? datas->nExtraShield : 0);
+    return n < 1 ? 1 : (n > 2147483647LL ? 2147483647 : static_cast<int>(n));
+}
+
+const std::string& LevelManager::PriceSuffix(int index) {
+    const auto& s = Suffixes();
+    if (index < 0) index = 0;
+    if (index > 56) index = 56;
+    return s[static_cast<size_t>(index)];
+}
+
+std::string LevelManager::GetPriceWithTags(float fPrice) {
+    float v = fPrice;
+    int i = 0;
+    // An infinite amount would divide forever; it stops at the last suffix.
+    while (v >= 900.0f && i < 56) {
+        ++i;
+        v = std::floor(v / 100.0f) / 10.0f;
+    }
+    bool fractional = v != std::floor(v);
+    std::string number = Engine::FormatFixed(v, fractional ? 2 : 0);
+    return std::string(strPricePrefix) + number + PriceSuffix(i);
+}
+
+void LevelManager::OnStartingLevelUpgrade(int nNewLevel) {
+    InventoryManager* inv = InventoryManager::Instance();
+    if (!inv) return;
+    float fCost = CalculateCostForNextStartingLevelUpgrade(false);
+    if (!inv->HasEnoughMoney(fCost)) return;
+    inv->SetStartingLevel(nNewLevel);
+    if (LevelController* hub = controller.Get()) hub->StartingLevelUpgraded(nNewLevel, fCost);
+}
+
+void LevelManager::OnShieldLevelUpgrade(int nNewLevel) {
+    InventoryManager* inv = InventoryManager::Instance();
+    if (!inv) return;
+    float fCost = CalculateCostForNextShieldUpgrade(false);
+    if (!inv->HasEnoughMoney(fCost)) return;
+    inv->SetShieldLevel(nNewLevel);
+    if (LevelController* hub = controller.Get()) hub->ShieldLevelUpgraded(nNewLevel, fCost);
+}
+
+void LevelManager::OnIncomeLevelUpgrade(int nNewLevel) {
+    InventoryManager* inv = InventoryManager::Instance();
+    if (!inv) return;
+    float fCost = CalculateCostForNextIncomeUpgrade(false);
+    if (!inv->HasEnoughMoney(fCost)) return;
+    inv->SetIncomeLevel(nNewLevel);
+    if (LevelController* hub = controller.Get()) hub->IncomeLevelUpgraded(nNewLevel, fCost);
+}
+
+void LevelManager::OnStartingLevelUpgraded(int /*nNewLevel*/, float fCost) {
+    if (InventoryManager* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
+}
+
+void LevelManager::OnShieldLevelUpgraded(int /*nNewLevel*/, float fCost) {
+    if (InventoryManager* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
+}
+
+void LevelManager::OnIncomeLevelUpgraded(int /*nNewLevel*/, float fCost) {
+    if (InventoryManager* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
 }
 
 }  // namespace Tavrik

@@ -11,6 +11,7 @@
 #include "game-flow/LevelManager.h"
 #include "game-flow/boot/EntrySceneLoader.h"
 #include "level-generation/LevelDebugger.h"
+#include "level-generation/LevelMetaDataSO.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -178,6 +179,7 @@ void BuildGameScene(Engine::Scene& scene) {
     Engine::GameObject& level = scene.CreateObject("LevelManager");
     LevelManager& levelManager = level.AddComponent<LevelManager>();
     levelManager.inputHelper = &inputHelper;
+    levelManager.levelMetaData = LoadLevelMetaData("levels/tuning.json");
     level.AddComponent<LevelDebugger>();
 
     // The view: the main camera behind and above the start of the road, its sky, and the

@@ -83,6 +83,7 @@ void SplinePath::SetPoint(int index, const PathPoint& point, PathSpace space) {
     }
     points_[static_cast<size_t>(index)] = p;
     MarkDirty();
+    CarryJoinedPoints(index);
 }
 
 Vec3 SplinePath::GetPointPosition(int index, PathSpace space) const {
@@ -94,6 +95,26 @@ void SplinePath::SetPointPosition(int index, Vec3 position, PathSpace space) {
     if (space == PathSpace::World) position = GetTransform().InverseTransformPoint(position);
     points_[static_cast<size_t>(index)].position = position;
     MarkDirty();
+    CarryJoinedPoints(index);
+}
+
+void SplinePath::CarryJoinedPoints(int index) {
+    if (nodes_.empty()) return;
+    Vec3 world = GetPointPosition(index, PathSpace::World);
+    for (const PathNodeLink& l : nodes_) {
+        if (l.pointIndex != index) continue;
+        JunctionNode* node = l.node.Get();
+        if (!node) continue;
+        for (const NodeConnection& c : node->Connections()) {
+            SplinePath* other = c.path.Get();
+            if (!other || (other == this && c.pointIndex == index)) continue;
+            // Only a point that is not already there moves, so the carry stops when
+            // it comes back round to where it started.
+            if (Distance(other->GetPointPosition(c.pointIndex, PathSpace::World), world) <= 1e-5f)
+                continue;
+            other->SetPointPosition(c.pointIndex, world, PathSpace::World);
+        }
+    }
 }
 
 void SplinePath::SetCurveAlpha(float alpha) {

@@ -69,6 +69,8 @@ class SplinePath : public Component {
     void SetPoint(int index, const PathPoint& point, PathSpace space = PathSpace::World);
     Vec3 GetPointPosition(int index, PathSpace space = PathSpace::World) const;
     // Moves one point; its normal, size and colour stay as they were.
+    // SetPoint and SetPointPosition carry the move to every point joined to this one
+    // by a junction node, so joined paths stay attached when one of them is reshaped.
     void SetPointPosition(int index, Vec3 position, PathSpace space = PathSpace::World);
 
     // 0 gives a uniform Catmull-Rom, 0.5 (default) centripetal, 1 chordal.
@@ -110,6 +112,7 @@ class SplinePath : public Component {
     static constexpr int kSubdivisions = 24;  // length-table samples per segment
 
     void MarkDirty() { dirty_ = true; }
+    void CarryJoinedPoints(int index);
     void EnsureBuilt() const;
     void Locate(double percent, int& segment, float& u) const;
     Vec3 SegmentPoint(int s, float u) const;

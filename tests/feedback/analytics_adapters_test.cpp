@@ -159,8 +159,13 @@ TEST_CASE("the standard events: sent only while the manager is switched on") {
             g.step();
             g.MakeOravelReady();
             g.hub().FailLevel();  // the other channels go on regardless
+            // The failed level reports through the manager too; only the call's own
+            // event is looked at here.
+            size_t before = g.services.analytics.Summary("standard").size();
             row.call(*m);
             Strings standard = g.services.analytics.Summary("standard");
+            standard.erase(standard.begin(),
+                           standard.begin() + static_cast<std::ptrdiff_t>(before));
             if (on)
                 CHECK(standard == Strings{row.expect});
             else

@@ -68,8 +68,10 @@ TEST_CASE("the first frame initialises the game and starts the first level witho
     for (const std::string& e : j.entries)
         if (e.rfind("log ", 0) == 0) lines.push_back(e);
     CHECK(lines == Strings{Set("INITIALIZED"), Op("StartGameInstantly"), Op("PrepareNewGame"),
-                           Set("PREPARING_NEW_GAME"), Set("READY_TO_RUN"), Op("StartGame"),
-                           Set("STARTING_TO_RUN"), Set("PLAYING")});
+                           Set("PREPARING_NEW_GAME"),
+                           "log 0.016666668 <color='white'>Current Level</color>: 1",
+                           Set("READY_TO_RUN"), Op("StartGame"), Set("STARTING_TO_RUN"),
+                           Set("PLAYING")});
     CHECK(f.motor->GetState() == GameState::PLAYING);
     f.step(3);
     CHECK(f.motor->GetState() == GameState::PLAYING);  // once only

@@ -31,6 +31,8 @@ struct PlayerWorld : FlowWorld {
     explicit PlayerWorld(float roadLength = 400, int modelCount = 3) {
         Engine::Scene& s = world.scene();
         AddLevelManager();
+        // The road and the character are made by hand here: no spawner reshapes them.
+        manager->levelSpawner.Reset();
         Engine::GameObject& roadObject = s.CreateObject("Road");
         road = &roadObject.AddComponent<Engine::SplinePath>();
         std::vector<Engine::PathPoint> pts;

@@ -1,0 +1,113 @@
+#include "level-generation/LevelMetaDataSO.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+
+namespace Tavrik {
+
+namespace {
+
+struct FloatField {
+    const char* name;
+    float LevelMetaDataSO::*field;
+    float max;
+};
+struct IntField {
+    const char* name;
+    int LevelMetaDataSO::*field;
+    int max;
+};
+
+// Every value is at least 0; the upper bounds only keep a typo from building a level
+// of a million objects or a price that is already infinite.
+const FloatField kFloats[] = {
+    {"fPlayerForwardSpeedInMultipliersStep", &LevelMetaDataSO::fPlayerForwardSpeedInMultipliersStep,
+     1000},
+    {"fRangeUpgradeLevelPriceStartLevel", &LevelMetaDataSO::fRangeUpgradeLevelPriceStartLevel,
+     1e12f},
+    {"fRangeUpgradeLevelPriceMultiplierPerLevel",
+     &LevelMetaDataSO::fRangeUpgradeLevelPriceMultiplierPerLevel, 1000},
+    {"fStartingLevelUpgradeLevelPriceStartLevel",
+     &LevelMetaDataSO::fStartingLevelUpgradeLevelPriceStartLevel, 1e12f},
+    {"fStartingLevelUpgradeLevelPriceMultiplierPerLevel",
+     &LevelMetaDataSO::fStartingLevelUpgradeLevelPriceMultiplierPerLevel, 1000},
+    {"fShieldUpgradeLevelPriceStartLevel", &LevelMetaDataSO::fShieldUpgradeLevelPriceStartLevel,
+     1e12f},
+    {"fShieldUpgradeLevelPriceMultiplierPerLevel",
+     &LevelMetaDataSO::fShieldUpgradeLevelPriceMultiplierPerLevel, 1000},
+    {"fIncomeUpgradeLevelPriceStartLevel", &LevelMetaDataSO::fIncomeUpgradeLevelPriceStartLevel,
+     1e12f},
+    {"fIncomeUpgradeLevelPriceMultiplierPerLevel",
+     &LevelMetaDataSO::fIncomeUpgradeLevelPriceMultiplierPerLevel, 1000},
+    {"fIncomeUpgradeLevelEarningMultiplier", &LevelMetaDataSO::fIncomeUpgradeLevelEarningMultiplier,
+     1e6f},
+    {"fMinJumpUpRampsDistance", &LevelMetaDataSO::fMinJumpUpRampsDistance, 1e5f},
+    {"fMinSpeedUpTriggersDistance", &LevelMetaDataSO::fMinSpeedUpTriggersDistance, 1e5f},
+    {"fMinObstacleDistanceFromBonusSplineGates",
+     &LevelMetaDataSO::fMinObstacleDistanceFromBonusSplineGates, 1e5f},
+    {"fMinMovingObstaclesDistance", &LevelMetaDataSO::fMinMovingObstaclesDistance, 1e5f},
+};
+const IntField kInts[] = {
+    {"nMoneyEarningPerLevelEndItem", &LevelMetaDataSO::nMoneyEarningPerLevelEndItem, 1000000000},
+    {"nMoneyEarningForReachingToPodium", &LevelMetaDataSO::nMoneyEarningForReachingToPodium,
+     1000000000},
+    {"nRoadFinishPtsBlocksCount", &LevelMetaDataSO::nRoadFinishPtsBlocksCount, 1000},
+    {"nMaxJumpUpRampsInLevel", &LevelMetaDataSO::nMaxJumpUpRampsInLevel, 1000},
+    {"nMaxSpeedUpTriggersInLevel", &LevelMetaDataSO::nMaxSpeedUpTriggersInLevel, 1000},
+    {"nMovingObstaclesSpawnLevelMin", &LevelMetaDataSO::nMovingObstaclesSpawnLevelMin, 1000000},
+    {"nMovingObstaclesSpawnCountMin", &LevelMetaDataSO::nMovingObstaclesSpawnCountMin, 1000},
+    {"nMovingObstaclesSpawnCountMax", &LevelMetaDataSO::nMovingObstaclesSpawnCountMax, 1000},
+    {"nBonusRoadPerXLevels", &LevelMetaDataSO::nBonusRoadPerXLevels, 1000000},
+};
+
+}  // namespace
+
+std::shared_ptr<const LevelMetaDataSO> LoadLevelMetaData(const std::string& relPath) {
+    auto meta = std::make_shared<LevelMetaDataSO>();
+    std::string text;
+    if (!Engine::DataFolder::ReadAll(relPath, text)) {
+        Engine::Log("LevelMetaDataSO: " + relPath + " is missing; using the default tuning");
+        return meta;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) {
+        Engine::Log("LevelMetaDataSO: " + relPath + " is not valid JSON; using the default tuning");
+        return meta;
+    }
+    if (!j.is_object()) {
+        Engine::Log("LevelMetaDataSO: " + relPath +
+                    " is not an object of tuning values; using the default tuning");
+        return meta;
+    }
+    std::vector<std::string> refused;
+    for (const FloatField& f : kFloats) {
+        auto it = j.find(f.name);
+        if (it == j.end()) continue;
+        double v = it->is_number() ? it->get<double>() : NAN;
+        if (std::isfinite(v) && v >= 0 && v <= f.max)
+            (*meta).*f.field = static_cast<float>(v);
+        else
+            refused.push_back(f.name);
+    }
+    for (const IntField& f : kInts) {
+        auto it = j.find(f.name);
+        if (it == j.end()) continue;
+        if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= f.max)
+            (*meta).*f.field = static_cast<int>(it->get<long long>());
+        else
+            refused.push_back(f.name);
+    }
+    if (!refused.empty()) {
+        std::string names;
+        for (const std::string& n : refused)
+            names += (names.empty() ? "" : ", ") + n;
+        Engine::Log("LevelMetaDataSO: " + relPath + ": kept the default of " + names +
+                    " (not a number in range)");
+    }
+    return meta;
+}
+
+}  // namespace Tavrik

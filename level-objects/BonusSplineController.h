@@ -1,0 +1,53 @@
+#pragma once
+// A bonus road: a side path that leaves the main road at a junction and rejoins it
+// later, carrying a line of collectibles. It switches the first bridge of each of its
+// junctions on and off and keeps the collectibles placed on it for the level.
+//
+// Built here: its fields, the creation and new-game reset (bridges off, mesh whole,
+// no collectibles), SetEnabled, AddCollectible and ResetRoadClipRange. Its
+// disappearing animation when passed by comes with the character's run.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace Tavrik {
+
+namespace Engine {
+class SplinePath;
+class PathMesh;
+}  // namespace Engine
+
+class GameMotor;
+class JunctionSwitch;
+class CollectibleController;
+
+class BonusSplineController : public Engine::Component {
+  public:
+    static constexpr const char* strLayerVFXBonusRoadDestroy = "VFX_Bonus_Road_Destroy";
+
+    BonusSplineController() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+    std::vector<Engine::Ref<JunctionSwitch>> aJunctions;  // set in the scene
+    Engine::Ref<Engine::SplinePath> spline;               // its own when none is set
+    Engine::Ref<Engine::PathMesh> splineMesh;             // its own when none is set
+    std::vector<Engine::Ref<CollectibleController>> listCollectibles;
+
+    // Sets `active` of the first bridge of every junction (junctions without bridges
+    // are skipped).
+    void SetEnabled(bool bEnable);
+    void AddCollectible(CollectibleController* collectible);
+    // The whole road mesh, rebuilt now.
+    void ResetRoadClipRange();
+    void OnPrepareNewGame(bool bIsRematch);
+
+  protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    Engine::Ref<GameMotor> subscribedMotor_;
+};
+
+}  // namespace Tavrik

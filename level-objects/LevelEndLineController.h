@@ -1,0 +1,94 @@
+#pragma once
+// The finish stretch: each finish line is a row of breakable items showing the line's
+// damage level; the podium stands behind the last line. The level spawner places the
+// lines, sets their damage levels and colours, and switches the last line's items off.
+//
+// Built here: the lines' and items' fields, creation, text, colour, damage level (with
+// the highscore marker moved beside the line of the stored highscore) and the items
+// toggle; the podium's fields. The items' contact and the line's handling of a hit
+// (shield, break and pay, stop) come with the character's run.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/render/Material.h"
+
+namespace Tavrik {
+
+namespace Engine {
+class GameObject;
+class MeshRenderer;
+class TextLabel;
+}  // namespace Engine
+
+class LevelEndLineItemController : public Engine::Component {
+  public:
+    using OnPlayerHitLevelEndLineItemDelegate = void(LevelEndLineItemController* levelEndLineItem);
+
+    static constexpr const char* strColor = "_Color";
+    static constexpr const char* strLayerPlayer = "Player";
+    static constexpr const char* strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
+
+    LevelEndLineItemController() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+    Engine::Event<OnPlayerHitLevelEndLineItemDelegate> OnPlayerHitLevelEndLineItem;
+    bool bIsEnabled = false;
+    Engine::Ref<Engine::TextLabel> textLabel;  // among its children when none is set
+    Engine::Ref<Engine::MeshRenderer> mr;      // its own when none is set
+    Engine::MaterialPropertyBlock mpb;
+    int nLayerPlayer = -1;
+    int nDamageLevel = 2;
+
+    bool IsEnabled() const { return bIsEnabled; }
+    void SetEnabled(bool b) { bIsEnabled = b; }
+    void SetText(const std::string& str);
+    void SetColor(Engine::Color col);
+    void SetDamageLevel(int n) { nDamageLevel = n; }
+
+  protected:
+    void OnCreate() override;
+};
+
+class LevelEndLineController : public Engine::Component {
+  public:
+    static constexpr const char* strColor = "_Color";
+    static constexpr const char* strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
+
+    LevelEndLineController() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+    Engine::Ref<Engine::MeshRenderer> mrPlatform;  // the line's platform; may be none
+    std::vector<Engine::Ref<LevelEndLineItemController>> listLineItems;
+    bool bGaveDamage = false;
+    int nDamageLevel = 2;
+    Engine::MaterialPropertyBlock mpb;
+
+    void SetText(const std::string& str);
+    // The items' colour, and "_Color" of every material slot of the platform.
+    void SetColor(Engine::Color col);
+    // Stores n, shows it on every item and gives it to them; when n is the stored
+    // highscore the highscore marker moves beside the line (x = -4.75 at the first
+    // item's height and depth).
+    void SetDamageLevel(int n);
+    int GetDamageLevel() const { return nDamageLevel; }
+    // Every item's object active or not.
+    void ToggleLinesItems(bool bEnable);
+
+  protected:
+    void OnCreate() override;
+};
+
+class LevelEndPodiumController : public Engine::Component {
+  public:
+    static constexpr const char* strColorMain = "_Color";
+
+    LevelEndPodiumController() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+    Engine::Ref<Engine::GameObject> trPlayerPodium;  // the spot the character jumps to
+    Engine::Ref<Engine::GameObject> trGiftHolder;
+    Engine::Ref<Engine::GameObject> trGiftModel;
+};
+
+}  // namespace Tavrik
