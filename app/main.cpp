@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/render/Font.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -56,6 +57,8 @@ int Run(const App::RunnerOptions& options) {
         Engine::LogWarning("runner: cannot make the data folder " + dataDir +
                            "; nothing is kept after this run");
     Engine::DataFolder::SetUserDataDir(dataDir);
+    // The font's baked atlas is kept beside the store: later launches skip the bake.
+    if (haveDir) Engine::Font::SetDefaultCacheFile(dataDir + "/font-atlas.cache");
 
     Engine::FileLogSink file(haveDir ? StartLogFile(dataDir) : std::string());
     if (file.IsOpen())

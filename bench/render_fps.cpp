@@ -3,7 +3,14 @@
 // Needs a display: run under `xvfb-run -a -s "-screen 0 1280x1024x24"` for
 // Mesa's software renderer. Each iteration is one whole frame: engine step,
 // draw, glFinish (so the GPU work is counted) and buffer swap, vsync off.
+// "allocs" is the heap allocations per frame made by the engine step and the
+// renderer (the driver's own calls included), counted by the global operator new.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <GLES3/gl3.h>
 
@@ -13,6 +20,36 @@
 #include "support/TestWorld.h"
 
 using namespace Tavrik;
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// The replacement pair below is malloc/free underneath, which GCC cannot see.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    std::abort();  // out of memory in a benchmark: nothing sensible to do
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -46,14 +83,18 @@ void LevelFrame(benchmark::State& state, bool drawUi) {
     };
     for (int i = 0; i < 10; ++i)
         frame();  // uploads and first-use costs out of the figure
+    long long before = g_allocations.load();
     for (auto _ : state)
         frame();
+    long long allocs = g_allocations.load() - before;
     const Engine::Gles::RenderStats& st = renderer.LastStats();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = st.meshInstances;
     state.counters["labels"] = st.labels;
     state.counters["drawCalls"] = st.drawCalls;
+    state.counters["allocs"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
 void BM_LevelFrame(benchmark::State& state) {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/render/FontFile.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -29,51 +33,148 @@
 
 namespace Tavrik::Engine {
 
-struct Font::Impl {
-    std::vector<unsigned char> ttf;
-    stbtt_fontinfo info{};
-    float scale = 1;  // font units to atlas pixels
-    float unit = 1;   // atlas pixels to size-1 units
+namespace {
+
+uint64_t Fnv1a(const unsigned char* p, size_t n, uint64_t h = 1469598103934665603ull) {
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+    out.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0) out.reserve(static_cast<size_t>(size));
+        std::fseek(f, 0, SEEK_SET);
+    }
+    unsigned char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// The cache file: a header naming the font it came from, the metrics, the glyph
+// table, the kerning table and the atlas, then a hash of all that.
+constexpr char kCacheMagic[8] = {'T', 'V', 'R', 'F', 'A', 'T', 'L', '1'};
+constexpr uint32_t kCacheVersion = 1;
+constexpr int kMaxAtlasSide = 4096;
+
+struct Writer {
+    std::vector<unsigned char> bytes;
+    template <class T>
+    void Put(const T& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof v);
+    }
+    void Put(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
 };
+
+struct Reader {
+    const std::vector<unsigned char>& bytes;
+    size_t at = 0;
+    bool ok = true;
+    template <class T>
+    T Get() {
+        T v{};
+        Get(&v, sizeof v);
+        return v;
+    }
+    void Get(void* p, size_t n) {
+        if (!ok || bytes.size() - at < n) {
+            ok = false;
+            return;
+        }
+        std::memcpy(p, bytes.data() + at, n);
+        at += n;
+    }
+};
+
+std::string& DefaultCacheFile() {
+    static std::string file;
+    return file;
+}
+
+}  // namespace
 
 Font::Font() = default;
 Font::~Font() = default;
 
-bool Font::LoadFile(const std::string& path, float bakePixelHeight) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+void Font::SetDefaultCacheFile(std::string path) {
+    DefaultCacheFile() = std::move(path);
+}
+
+bool Font::LoadFile(const std::string& path, float bakePixelHeight, const std::string& cacheFile) {
+    fromCache_ = false;
+    std::vector<unsigned char> data;
+    if (!ReadWholeFile(path, data)) {
         Log("Font: cannot open " + path + "; text will not be drawn");
         return false;
     }
-    std::vector<unsigned char> data;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    std::fclose(f);
-    if (!LoadMemory(std::move(data), bakePixelHeight)) {
+    float px = std::clamp(bakePixelHeight, 8.0f, 128.0f);
+    uint64_t hash = Fnv1a(data.data(), data.size());
+    if (!cacheFile.empty() && LoadCache(cacheFile, data.size(), hash, px)) {
+        fromCache_ = true;
+        return true;
+    }
+    uint64_t size = data.size();
+    if (!LoadMemory(std::move(data), px)) {
         Log("Font: " + path + " is not a usable TrueType font; text will not be drawn");
         return false;
     }
+    if (!cacheFile.empty() && !SaveCache(cacheFile, size, hash, px))
+        Log("Font: cannot write the atlas cache " + cacheFile + "; the next launch bakes again");
     return true;
 }
 
 bool Font::LoadMemory(std::vector<unsigned char> ttf, float px) {
     loaded_ = false;
-    auto impl = std::make_unique<Impl>();
-    impl->ttf = std::move(ttf);
-    if (impl->ttf.size() < 12) return false;
-    int offset = stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->ttf.data(), offset)) return false;
     px = std::clamp(px, 8.0f, 128.0f);
-    impl->scale = stbtt_ScaleForPixelHeight(&impl->info, px);
-    impl->unit = 1.0f / px;
+    if (!Bake(ttf, px)) return false;
+    ++version_;
+    loaded_ = true;
+    return true;
+}
+
+bool Font::Bake(const std::vector<unsigned char>& ttf, float px) {
+    // Every offset the rasteriser will follow is checked here first.
+    FontFile file;
+    if (!file.Parse(ttf)) return false;
+    struct Wanted {
+        uint32_t cp;
+        int glyph;
+    };
+    std::vector<Wanted> wanted;
+    for (uint32_t cp = 32; cp < 256; ++cp) {
+        if (cp >= 127 && cp < 160) continue;
+        int glyph = file.GlyphIndex(cp);
+        if (glyph == 0 && cp != 32) continue;
+        if (!file.OutlineIsSound(glyph)) return false;
+        wanted.push_back({cp, glyph});
+    }
+    if (wanted.size() < 2) return false;  // nothing to write with
+
+    stbtt_fontinfo info{};
+    auto* bytes = const_cast<unsigned char*>(ttf.data());
+    if (!stbtt_InitFont(&info, bytes, static_cast<int>(file.FaceOffset()))) return false;
+    float scale = stbtt_ScaleForPixelHeight(&info, px);
+    float unit = 1.0f / px;
 
     int asc, desc, gap;
-    stbtt_GetFontVMetrics(&impl->info, &asc, &desc, &gap);
-    ascent_ = static_cast<float>(asc) * impl->scale * impl->unit;
-    descent_ = static_cast<float>(desc) * impl->scale * impl->unit;
-    lineHeight_ = static_cast<float>(asc - desc + gap) * impl->scale * impl->unit;
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+    ascent_ = static_cast<float>(asc) * scale * unit;
+    descent_ = static_cast<float>(desc) * scale * unit;
+    lineHeight_ = static_cast<float>(asc - desc + gap) * scale * unit;
 
     // Printable ASCII and Latin-1; shelves packed into a square-ish atlas.
     atlasW_ = 512;
@@ -82,45 +183,44 @@ bool Font::LoadMemory(std::vector<unsigned char> ttf, float px) {
     glyphs_.assign(256, Glyph{});
     int penX = 1, penY = 1, rowH = 0;
     const float pixelDistScale = kOnEdge * 255.0f / static_cast<float>(kPadding);
-    for (uint32_t cp = 32; cp < 256; ++cp) {
-        if (cp >= 127 && cp < 160) continue;
-        int glyph = stbtt_FindGlyphIndex(&impl->info, static_cast<int>(cp));
-        if (glyph == 0 && cp != 32) continue;
+    for (const Wanted& want : wanted) {
         Glyph g;
         int adv, lsb;
-        stbtt_GetGlyphHMetrics(&impl->info, glyph, &adv, &lsb);
-        g.advance = static_cast<float>(adv) * impl->scale * impl->unit;
+        stbtt_GetGlyphHMetrics(&info, want.glyph, &adv, &lsb);
+        g.advance = static_cast<float>(adv) * scale * unit;
         g.present = true;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&impl->info, impl->scale, glyph, kPadding, 128,
+        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, want.glyph, kPadding, 128,
                                                pixelDistScale, &w, &h, &xoff, &yoff);
-        if (sdf && w > 0 && h > 0) {
+        if (sdf && w > 0 && h > 0 && w < atlasW_ - 2) {
             if (penX + w + 1 > atlasW_) {
                 penX = 1;
                 penY += rowH + 1;
                 rowH = 0;
             }
-            if (penY + h + 1 > atlasH_) {
+            while (penY + h + 1 > atlasH_ && atlasH_ < kMaxAtlasSide) {
                 // Out of room: grow downwards; rare, so a copy is fine.
                 atlasH_ *= 2;
                 atlas_.resize(static_cast<size_t>(atlasW_ * atlasH_), 0);
             }
-            for (int y = 0; y < h; ++y)
-                std::copy(sdf + y * w, sdf + y * w + w,
-                          atlas_.begin() + static_cast<long>((penY + y) * atlasW_ + penX));
-            g.x0 = static_cast<float>(xoff) * impl->unit;
-            g.x1 = static_cast<float>(xoff + w) * impl->unit;
-            g.y0 = -static_cast<float>(yoff + h) * impl->unit;
-            g.y1 = -static_cast<float>(yoff) * impl->unit;
-            g.u0 = static_cast<float>(penX);
-            g.v0 = static_cast<float>(penY);
-            g.u1 = static_cast<float>(penX + w);
-            g.v1 = static_cast<float>(penY + h);
-            penX += w + 1;
-            rowH = std::max(rowH, h);
+            if (penY + h + 1 <= atlasH_) {
+                for (int y = 0; y < h; ++y)
+                    std::copy(sdf + y * w, sdf + y * w + w,
+                              atlas_.begin() + static_cast<long>((penY + y) * atlasW_ + penX));
+                g.x0 = static_cast<float>(xoff) * unit;
+                g.x1 = static_cast<float>(xoff + w) * unit;
+                g.y0 = -static_cast<float>(yoff + h) * unit;
+                g.y1 = -static_cast<float>(yoff) * unit;
+                g.u0 = static_cast<float>(penX);
+                g.v0 = static_cast<float>(penY);
+                g.u1 = static_cast<float>(penX + w);
+                g.v1 = static_cast<float>(penY + h);
+                penX += w + 1;
+                rowH = std::max(rowH, h);
+            }
         }
         if (sdf) stbtt_FreeSDF(sdf, nullptr);
-        glyphs_[cp] = g;
+        glyphs_[want.cp] = g;
     }
     for (Glyph& g : glyphs_) {
         g.u0 /= static_cast<float>(atlasW_);
@@ -129,7 +229,116 @@ bool Font::LoadMemory(std::vector<unsigned char> ttf, float px) {
         g.v1 /= static_cast<float>(atlasH_);
     }
     missing_ = glyphs_['?'];
-    impl_ = std::move(impl);
+
+    // Kerning of every pair of baked code points, looked up once here.
+    kerning_.clear();
+    std::vector<int> seconds, row;
+    for (const Wanted& w : wanted)
+        seconds.push_back(w.glyph);
+    for (const Wanted& first : wanted) {
+        file.KerningRow(first.glyph, seconds, row);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            if (row[i] == 0) continue;
+            if (kerning_.empty()) kerning_.assign(256 * 256, 0.0f);
+            kerning_[first.cp * 256 + wanted[i].cp] = static_cast<float>(row[i]) * scale * unit;
+        }
+    }
+    return true;
+}
+
+bool Font::SaveCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px) const {
+    Writer w;
+    w.Put(kCacheMagic, sizeof kCacheMagic);
+    w.Put(kCacheVersion);
+    w.Put(ttfSize);
+    w.Put(ttfHash);
+    w.Put(px);
+    w.Put(ascent_);
+    w.Put(descent_);
+    w.Put(lineHeight_);
+    w.Put(static_cast<int32_t>(atlasW_));
+    w.Put(static_cast<int32_t>(atlasH_));
+    for (const Glyph& g : glyphs_) {
+        const float f[9] = {g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, g.advance};
+        w.Put(f, sizeof f);
+        w.Put(static_cast<uint8_t>(g.present ? 1 : 0));
+    }
+    // Kerning as the list of the pairs that have any.
+    uint32_t pairs = 0;
+    for (float k : kerning_)
+        pairs += k != 0 ? 1 : 0;
+    w.Put(pairs);
+    for (size_t i = 0; i < kerning_.size(); ++i)
+        if (kerning_[i] != 0) {
+            w.Put(static_cast<uint16_t>(i));
+            w.Put(kerning_[i]);
+        }
+    w.Put(atlas_.data(), atlas_.size());
+    w.Put(Fnv1a(w.bytes.data(), w.bytes.size()));
+
+    // Written aside and renamed, so a crash mid-write never leaves half a cache.
+    std::string tmp = file + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(w.bytes.data(), 1, w.bytes.size(), f) == w.bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(tmp, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool Font::LoadCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px) {
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(file, bytes)) return false;  // not made yet: bake
+    if (bytes.size() < sizeof kCacheMagic + 8 || Fnv1a(bytes.data(), bytes.size() - 8) != [&] {
+            uint64_t h;
+            std::memcpy(&h, bytes.data() + bytes.size() - 8, 8);
+            return h;
+        }()) {
+        Log("Font: the atlas cache " + file + " is damaged; baking it again");
+        return false;
+    }
+    Reader r{bytes};
+    char magic[sizeof kCacheMagic];
+    r.Get(magic, sizeof magic);
+    if (std::memcmp(magic, kCacheMagic, sizeof magic) != 0 || r.Get<uint32_t>() != kCacheVersion)
+        return false;
+    // Made from another font (or another bake size): bake again.
+    if (r.Get<uint64_t>() != ttfSize || r.Get<uint64_t>() != ttfHash || r.Get<float>() != px)
+        return false;
+    float ascent = r.Get<float>(), descent = r.Get<float>(), lineHeight = r.Get<float>();
+    int32_t w = r.Get<int32_t>(), h = r.Get<int32_t>();
+    if (!r.ok || w <= 0 || h <= 0 || w > kMaxAtlasSide || h > kMaxAtlasSide) return false;
+    std::vector<Glyph> glyphs(256);
+    for (Glyph& g : glyphs) {
+        float f[9] = {};
+        r.Get(f, sizeof f);
+        g = {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], r.Get<uint8_t>() != 0};
+    }
+    auto pairs = r.Get<uint32_t>();
+    if (!r.ok || pairs > 256 * 256) return false;
+    std::vector<float> kerning;
+    if (pairs) kerning.assign(256 * 256, 0.0f);
+    for (uint32_t i = 0; i < pairs && r.ok; ++i) {
+        auto at = r.Get<uint16_t>();
+        kerning[at] = r.Get<float>();
+    }
+    std::vector<uint8_t> atlas(static_cast<size_t>(w) * static_cast<size_t>(h));
+    r.Get(atlas.data(), atlas.size());
+    if (!r.ok || r.at + 8 != bytes.size()) return false;
+    ascent_ = ascent;
+    descent_ = descent;
+    lineHeight_ = lineHeight;
+    atlasW_ = w;
+    atlasH_ = h;
+    glyphs_ = std::move(glyphs);
+    kerning_ = std::move(kerning);
+    atlas_ = std::move(atlas);
+    missing_ = glyphs_['?'];
     ++version_;
     loaded_ = true;
     return true;
@@ -140,7 +349,7 @@ Font& Font::Default() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        font.LoadFile(DataFolder::AssetPath(kDefaultPath));
+        font.LoadFile(DataFolder::AssetPath(kDefaultPath), 48, DefaultCacheFile());
     }
     return font;
 }
@@ -151,81 +360,93 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp) const {
 }
 
 float Font::Kerning(uint32_t a, uint32_t b) const {
-    if (!impl_) return 0;
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a),
-                                                            static_cast<int>(b))) *
-           impl_->scale * impl_->unit;
+    if (kerning_.empty() || a > 255 || b > 255) return 0;
+    return kerning_[a * 256 + b];
+}
+
+uint32_t Font::NextCodepoint(std::string_view s, size_t& i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+    for (int k = 1; k < len; ++k) {
+        auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((cc >> 6) != 2) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    i += static_cast<size_t>(len);
+    return cp;
 }
 
 std::vector<uint32_t> Font::DecodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
     size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 2) ok = false;
-            cp = (cp << 6) | (cc & 0x3Fu);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? static_cast<size_t>(len) : 1;
-    }
+    while (i < s.size())
+        out.push_back(NextCodepoint(s, i));
     return out;
 }
 
-namespace {
-// Splits code points into lines at '\n'.
-// Width of one line in size-1 units: advances plus kerning between neighbours.
-float LineWidth(const Font& font, const std::vector<uint32_t>& line) {
+// Width in size-1 units of the line starting at `i` (advances plus kerning
+// between neighbours); leaves `i` at the start of the next line, `newline` telling
+// whether one follows.
+float Font::LineWidth(std::string_view text, size_t& i, bool& newline) const {
     float w = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        w += font.GetGlyph(line[i]).advance;
-        if (i + 1 < line.size()) w += font.Kerning(line[i], line[i + 1]);
+    uint32_t prev = 0;
+    bool first = true;
+    newline = false;
+    while (i < text.size()) {
+        uint32_t cp = NextCodepoint(text, i);
+        if (cp == '\n') {
+            newline = true;
+            break;
+        }
+        if (cp == '\r') continue;
+        if (!first) w += Kerning(prev, cp);
+        w += GetGlyph(cp).advance;
+        prev = cp;
+        first = false;
     }
     return w;
 }
 
-std::vector<std::vector<uint32_t>> Lines(std::string_view text) {
-    std::vector<std::vector<uint32_t>> lines(1);
-    for (uint32_t cp : Font::DecodeUtf8(text)) {
-        if (cp == '\n')
-            lines.emplace_back();
-        else if (cp != '\r')
-            lines.back().push_back(cp);
-    }
-    return lines;
-}
-}  // namespace
-
 Vec2 Font::Measure(std::string_view text, float size) const {
-    auto lines = Lines(text);
     float widest = 0;
-    for (const auto& line : lines) {
-        float w = LineWidth(*this, line);
-        widest = std::max(widest, w);
+    int lines = 1;
+    size_t i = 0;
+    bool more = true;
+    while (more) {
+        widest = std::max(widest, LineWidth(text, i, more));
+        lines += more ? 1 : 0;
     }
-    float h = (ascent_ - descent_) + static_cast<float>(lines.size() - 1) * lineHeight_;
+    float h = (ascent_ - descent_) + static_cast<float>(lines - 1) * lineHeight_;
     return {widest * size, h * size};
 }
 
 void Font::Layout(std::string_view text, float size, TextAlign align,
                   std::vector<Quad>& out) const {
     if (!loaded_) return;
-    auto lines = Lines(text);
     float y = 0;
-    for (const auto& line : lines) {
-        float w = LineWidth(*this, line);
+    size_t i = 0;
+    bool more = true;
+    while (more) {
+        size_t lineStart = i, next = i;
+        float w = LineWidth(text, next, more);
         float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? -w * 0.5f : -w;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const Glyph& g = GetGlyph(line[i]);
+        uint32_t prev = 0;
+        bool first = true;
+        size_t j = lineStart;
+        while (j < text.size()) {
+            uint32_t cp = NextCodepoint(text, j);
+            if (cp == '\n') break;
+            if (cp == '\r') continue;
+            if (!first) x += Kerning(prev, cp);
+            const Glyph& g = GetGlyph(cp);
             if (g.x1 > g.x0) {
                 out.push_back({{(x + g.x0) * size, (y + g.y0) * size},
                                {(x + g.x1) * size, (y + g.y1) * size},
@@ -233,9 +454,11 @@ void Font::Layout(std::string_view text, float size, TextAlign align,
                                {g.u1, g.v0}});
             }
             x += g.advance;
-            if (i + 1 < line.size()) x += Kerning(line[i], line[i + 1]);
+            prev = cp;
+            first = false;
         }
         y -= lineHeight_;
+        i = next;
     }
 }
 

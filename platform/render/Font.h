@@ -4,6 +4,13 @@
 // Sizes are in "text units": a size of 1 is the font's full line of ascent plus
 // descent; callers scale to pixels or metres. Everything here is plain data the
 // renderer uploads; measuring text works headless too.
+//
+// Baking takes a good part of a launch, so the baked atlas (with the metrics and
+// the kerning of the code points it holds) can be kept in a cache file: a cache
+// made from a font of the same size and content hash is loaded instead of
+// baking; a missing, stale or damaged one is rebuilt. The font file is checked
+// before the rasteriser reads it (FontFile.h), so a damaged font only logs.
+// Measure and Layout allocate nothing beyond what `out` needs.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,16 +47,24 @@ class Font {
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Bakes from a TTF file; false with a log line when it is missing or unreadable.
-    bool LoadFile(const std::string& path, float bakePixelHeight = 48);
+    // Bakes from a TTF file; false with a log line when it is missing or unusable.
+    // With a `cacheFile`, a matching cache is loaded instead and a new bake is
+    // written there (a cache that cannot be written only costs the next launch).
+    bool LoadFile(const std::string& path, float bakePixelHeight = 48,
+                  const std::string& cacheFile = "");
     bool LoadMemory(std::vector<unsigned char> ttf, float bakePixelHeight = 48);
     bool IsLoaded() const { return loaded_; }
+    // Whether the last LoadFile came from the cache (for start-up timings).
+    bool LoadedFromCache() const { return fromCache_; }
 
     // The shared game font from assets/fonts/DejaVuSans-Bold.ttf, loaded on first
-    // use. When the file is missing it logs once and stays unloaded: text is then
-    // not drawn, and the game runs on.
+    // use. When the file is missing or damaged it logs once and stays unloaded:
+    // text is then not drawn, and the game runs on.
     static Font& Default();
     static constexpr const char* kDefaultPath = "fonts/DejaVuSans-Bold.ttf";
+    // Where Default() keeps its baked atlas (the runner puts it in the data
+    // folder); empty (the default) bakes at every first use.
+    static void SetDefaultCacheFile(std::string path);
 
     const Glyph& GetGlyph(uint32_t codepoint) const;
     float Kerning(uint32_t a, uint32_t b) const;  // size-1 units
@@ -71,17 +86,24 @@ class Font {
 
     // "é" and friends: UTF-8 to code points, bad bytes become U+FFFD.
     static std::vector<uint32_t> DecodeUtf8(std::string_view s);
+    // One code point from `s` at `i`, moving `i` past it (U+FFFD for a bad byte).
+    static uint32_t NextCodepoint(std::string_view s, size_t& i);
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-    std::vector<Glyph> glyphs_;  // indexed by code point for 0..255
+    bool Bake(const std::vector<unsigned char>& ttf, float px);
+    bool SaveCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px) const;
+    bool LoadCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px);
+    float LineWidth(std::string_view text, size_t& i, bool& newline) const;
+
+    std::vector<Glyph> glyphs_;   // indexed by code point for 0..255
+    std::vector<float> kerning_;  // 256 x 256, size-1 units, empty when the font has none
     Glyph missing_;
     std::vector<uint8_t> atlas_;
     int atlasW_ = 0, atlasH_ = 0;
     float ascent_ = 0.8f, descent_ = -0.2f, lineHeight_ = 1.15f;
     uint64_t version_ = 0;
     bool loaded_ = false;
+    bool fromCache_ = false;
 };
 
 }  // namespace Tavrik::Engine

@@ -1,9 +1,12 @@
 #pragma once
-// A real window and renderer for pixel tests. Tests check Ready() and return
-// with a message when no display is available, so they pass (skipped) headless
-// and run for real under xvfb-run.
+// A real window and renderer for pixel tests. Without a display the fixture is
+// not ready: tests check `ready` and return, and the test program then exits
+// with kSkippedExitCode (CTest shows it as skipped, not passed; see main.cpp).
+// With TAVRIK_REQUIRE_DISPLAY=1 (scripts/test under xvfb-run, CI) a missing
+// window or GL context fails instead.
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +51,13 @@ inline std::string Describe(Pixel p) {
            ")";
 }
 
+// Exit status of a test program whose window tests could not run.
+constexpr int kSkippedExitCode = 77;
+inline bool& WindowTestsSkipped() {
+    static bool skipped = false;
+    return skipped;
+}
+
 #ifndef TAVRIK_WEB
 struct RenderFixture {
     Engine::Native::GlfwWindow window;
@@ -62,12 +72,18 @@ struct RenderFixture {
         o.height = height;
         o.title = "render test";
         if (!window.Open(o, error)) {
-            MESSAGE("skipped: no window (" << error << "); run under xvfb-run to draw");
+            Skip("no window (" + error + "); run under xvfb-run to draw");
             return;
         }
         renderer = std::make_unique<Engine::Gles::Renderer>();
         ready = renderer->Init();
-        if (!ready) MESSAGE("skipped: no OpenGL ES 3 on this display");
+        if (!ready) Skip("no OpenGL ES 3 on this display");
+    }
+    static void Skip(const std::string& why) {
+        const char* need = std::getenv("TAVRIK_REQUIRE_DISPLAY");
+        if (need && std::string(need) == "1") FAIL("window test cannot run: " << why);
+        MESSAGE("skipped: " << why);
+        WindowTestsSkipped() = true;
     }
     ~RenderFixture() { renderer.reset(); }
     Engine::Scene& scene() { return world.scene(); }

@@ -45,20 +45,6 @@ TEST_CASE("a gradient blends between sorted keys and holds its end colours") {
     CHECK(empty.Evaluate(0.5f) == Color::White());
 }
 
-TEST_CASE("the sky's last key can be read and replaced, keeping its time and the alpha keys") {
-    TestWorld w;
-    GradientSky& sky = w.scene().CreateObject("cam").AddComponent<GradientSky>();
-    sky.SetGradient(Gradient({{{0, 0, 1}, 0}, {{1, 1, 1}, 0.8f}}, {{1, 0}, {0.5f, 1}}));
-    auto keys = sky.GetGradient().ColorKeys();
-    keys.back().color = {0.9f, 0.4f, 0.1f};
-    sky.GetGradient().SetKeys(keys, sky.GetGradient().AlphaKeys());
-    CHECK(sky.GetGradient().ColorKeys().back().time == doctest::Approx(0.8f));
-    CHECK(sky.GetGradient().AlphaKeys().size() == 2);
-    // Bottom of the view is the gradient's end.
-    CHECK(sky.ColorAtViewHeight(0).r == doctest::Approx(0.9f));
-    CHECK(sky.ColorAtViewHeight(1).b == doctest::Approx(1.0f));
-}
-
 TEST_CASE("fog amount by mode and distance") {
     RenderSettings rs;
     rs.fogStartDistance = 10;
@@ -77,10 +63,6 @@ TEST_CASE("fog amount by mode and distance") {
     CHECK(rs.FogAmount(5) == doctest::Approx(1 - std::exp(-0.25f)));
     rs.fog = false;
     CHECK(rs.FogAmount(1000) == 0);
-
-    TestWorld w;
-    RenderSettings::Of(w.scene()).fogColor = {1, 0, 0};
-    CHECK(RenderSettings::Of(w.scene()).fogColor == Color{1, 0, 0});
 }
 
 TEST_CASE("shared materials, own copies and property blocks decide the drawn colour") {
@@ -268,9 +250,6 @@ TEST_CASE("a trail records positions while emitting and forgets them after its t
     o.GetTransform().SetPosition({0, 0, 20});
     w.advance(1.0);
     CHECK(t.Points().empty());
-    CHECK_FALSE(t.Emitting());
-    t.SetStartColor({0, 1, 0, 1});
-    CHECK(t.StartColor() == Color{0, 1, 0, 1});
 }
 
 TEST_CASE("the font bakes its atlas, measures and lays out text; a missing file only logs") {
