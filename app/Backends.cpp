@@ -6,12 +6,21 @@
 #include "platform/backends/headless/SilentAudio.h"
 #include "platform/backends/shared/openal/OpenAlAudio.h"
 
+#include "platform/Log.h"
+
 #ifndef __EMSCRIPTEN__
 #include <cstdio>
 
-#include "platform/Log.h"
 #include "platform/backends/native/SqlitePreferenceStore.h"
 #include "platform/backends/native/WindowRun.h"
+#else
+#include <emscripten.h>
+
+#include "platform/backends/web/WebPreferenceStore.h"
+#include "platform/backends/web/WebRun.h"
+#include "platform/backends/web/WebServices.h"
+#include "platform/services/AnalyticsLog.h"
+#include "platform/services/Haptics.h"
 #endif
 
 namespace Tavrik::App {
@@ -60,16 +69,53 @@ class WindowBackends : public RunBackends {
     Engine::Native::WindowRun run_;
     std::string shot_;
 };
+#else
+// The browser page: WebGL2 on its canvas, its touches and keys, Web Audio through
+// OpenAL, the vibration API, analytics events to the console (no network).
+class PageBackends : public RunBackends {
+  public:
+    const char* Name() const override { return "browser page"; }
+    bool Open(std::string& error) {
+        if (!run_.Open(error)) return false;
+        Engine::SetAudioOutput(Engine::OpenSoundOutput());
+        Services::Haptics::SetBackend(std::make_unique<Engine::Web::VibrationHaptics>());
+        Services::AnalyticsLog::SetDefaultFileEnabled(false);
+        Services::AnalyticsLog::AddSink(&analytics_);
+        return true;
+    }
+    uint64_t Run(Engine::Engine& engine, int64_t maxFrames,
+                 const std::function<bool()>& stop) override {
+        return run_.Run(engine, maxFrames, stop);
+    }
+
+  private:
+    Engine::Web::WebRun run_;
+    Engine::Web::ConsoleAnalyticsSink analytics_;
+};
+
+// clang-format off
+EM_JS(void, TavrikPageFailed, (const char* why), {
+    if (Module.tavrikFailed) Module.tavrikFailed(UTF8ToString(why));
+});
+// clang-format on
 #endif
 
 }  // namespace
+
+std::unique_ptr<Engine::LogSink> MakeConsoleLogSink() {
+#ifndef __EMSCRIPTEN__
+    return std::make_unique<Engine::TerminalLogSink>();
+#else
+    return std::make_unique<Engine::Web::ConsoleLogSink>();
+#endif
+}
 
 void InstallPreferenceStore(const std::string& dataDir) {
 #ifndef __EMSCRIPTEN__
     Engine::SetPreferences(Engine::OpenSqlitePreferenceStore(Engine::PreferenceStorePath(dataDir)));
 #else
     (void)dataDir;
-    Engine::SetPreferences(Engine::MakeMemoryPreferenceStore());
+    Engine::SetPreferences(Engine::Web::OpenWebPreferenceStore());
 #endif
 }
 
@@ -87,6 +133,15 @@ std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& /*engine*/,
     }
     if (!options.screenshot.empty())
         Engine::Log("runner: --screenshot needs a window; a headless run draws nothing");
+#else
+    if (!options.headless) {
+        auto page = std::make_unique<PageBackends>();
+        std::string error;
+        if (page->Open(error)) return page;
+        Engine::LogWarning("runner: cannot draw in this page (" + error + ")");
+        TavrikPageFailed(error.c_str());
+        return nullptr;
+    }
 #endif
     return std::make_unique<HeadlessBackends>(options.fixedStep);
 }

@@ -10,7 +10,8 @@
 
 namespace Tavrik::Engine {
 class Engine;
-}
+class LogSink;
+}  // namespace Tavrik::Engine
 
 namespace Tavrik::App {
 
@@ -26,8 +27,11 @@ class RunBackends {
     virtual int ExitStatus() const { return 0; }
 };
 
+// The log's sink for the run's own output: the terminal, or the browser's console.
+std::unique_ptr<Engine::LogSink> MakeConsoleLogSink();
+
 // Opens the preference store kept in `dataDir` and makes it the one the game uses:
-// the SQLite file natively, memory in the browser until its own store exists.
+// the SQLite file natively, the page's local storage in the browser.
 void InstallPreferenceStore(const std::string& dataDir);
 
 // Installs the chosen backends' stages on `engine`. A window run without a display

@@ -47,8 +47,8 @@ std::string StartLogFile(const std::string& dataDir) {
 }
 
 int Run(const App::RunnerOptions& options) {
-    Engine::TerminalLogSink terminal;
-    Engine::AddLogSink(&terminal);
+    std::unique_ptr<Engine::LogSink> console = App::MakeConsoleLogSink();
+    Engine::AddLogSink(console.get());
 
     std::string dataDir =
         options.dataDir.empty() ? Engine::DataFolder::DefaultUserDataDir() : options.dataDir;
@@ -94,7 +94,7 @@ int Run(const App::RunnerOptions& options) {
     }
     Engine::SetPreferences(nullptr);  // closes the store file
     Engine::RemoveLogSink(&file);
-    Engine::RemoveLogSink(&terminal);
+    Engine::RemoveLogSink(console.get());
     return status;
 }
 

@@ -57,8 +57,15 @@ endif()
 # Link flags of the program and of the test executables per target.
 function(tavrik_app_link_flags target)
     if(EMSCRIPTEN)
-        # -lopenal: emscripten's built-in OpenAL over Web Audio.
-        target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -lopenal)
+        # The page's program: WebGL2 only, emscripten's OpenAL over Web Audio, and
+        # assets/ (fonts included) packed into runner.data, which the page fetches
+        # beside runner.wasm and hands over before start-up.
+        target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -lopenal
+            -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
+            -sEXPORTED_RUNTIME_METHODS=[] --preload-file ${TAVRIK_ASSET_DIR}@/assets)
+        # A changed asset packs again.
+        file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files})
     endif()
 endfunction()
 

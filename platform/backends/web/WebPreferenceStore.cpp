@@ -1,0 +1,362 @@
+#include "platform/backends/web/WebPreferenceStore.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace Tavrik::Engine::Web {
+
+namespace {
+
+// --- the page's side ---------------------------------------------------------
+// Text crosses as UTF-8 (ptr, byte count); answers longer than an int come back in
+// two steps: the call leaves its text in Module.tavrikStorageOut and returns its
+// length in bytes, TavrikStorageTake copies it out.
+
+// 0: usable; 1: refused (the error's name and message are left to take).
+// clang-format off
+EM_JS(int, TavrikStorageProbe, (), {
+    try {
+        var ls = globalThis.localStorage;
+        if (!ls) throw new Error("this browser has no local storage");
+        ls.length;
+        return 0;
+    } catch (e) {
+        Module.tavrikStorageOut = String(e && e.name ? e.name + ": " + e.message : e);
+        return 1;
+    }
+});
+// clang-format on
+
+// Every key starting with one of the prefixes, as a JSON object key -> value.
+// clang-format off
+EM_JS(int, TavrikStorageSnapshot, (const char* p1, int n1, const char* p2, int n2), {
+    var a = UTF8ToString(p1, n1), b = UTF8ToString(p2, n2), out = {};
+    try {
+        var ls = globalThis.localStorage;
+        for (var i = 0; i < ls.length; i++) {
+            var k = ls.key(i);
+            if (k != null && (k.startsWith(a) || k.startsWith(b))) out[k] = ls.getItem(k);
+        }
+    } catch (e) {
+    }
+    Module.tavrikStorageOut = JSON.stringify(out);
+    return lengthBytesUTF8(Module.tavrikStorageOut);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, TavrikStorageTake, (char* buf, int size), {
+    stringToUTF8(Module.tavrikStorageOut || "", buf, size);
+    Module.tavrikStorageOut = "";
+});
+// clang-format on
+
+// 0: written; 1: refused (the reason is left to take).
+// clang-format off
+EM_JS(int, TavrikStorageSet, (const char* k, int kn, const char* v, int vn), {
+    try {
+        globalThis.localStorage.setItem(UTF8ToString(k, kn), UTF8ToString(v, vn));
+        return 0;
+    } catch (e) {
+        Module.tavrikStorageOut = String(e && e.name ? e.name + ": " + e.message : e);
+        return 1;
+    }
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, TavrikStorageRemove, (const char* k, int kn), {
+    try {
+        globalThis.localStorage.removeItem(UTF8ToString(k, kn));
+        return 0;
+    } catch (e) {
+        Module.tavrikStorageOut = String(e && e.name ? e.name + ": " + e.message : e);
+        return 1;
+    }
+});
+// clang-format on
+
+std::string TakeOut(int length) {
+    std::string s(static_cast<size_t>(length) + 1, '\0');
+    TavrikStorageTake(s.data(), length + 1);
+    s.resize(static_cast<size_t>(length));
+    return s;
+}
+
+std::string TakeReason() {
+    // The reason is short; the length is found by the copy itself.
+    std::string s(512, '\0');
+    TavrikStorageTake(s.data(), static_cast<int>(s.size()));
+    s.resize(s.find('\0'));
+    return s;
+}
+
+// --- encoding ------------------------------------------------------------------
+
+bool IsPlainText(const std::string& s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = c >= 0xC2 && c <= 0xDF   ? 1
+                    : c >= 0xE0 && c <= 0xEF ? 2
+                    : c >= 0xF0 && c <= 0xF4 ? 3
+                                             : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= n) return false;
+        uint32_t cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF do not survive a
+        // trip through the page's strings.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char ch : bytes) {
+        auto c = static_cast<unsigned char>(ch);
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool Unhex(const std::string& text, std::string& out) {
+    if (text.size() % 2) return false;
+    out.clear();
+    auto nibble = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+// A key that is plain text is stored as it is; any other (bytes, or a leading \x01)
+// as \x01 and its hex digits, so the two forms never meet.
+constexpr char kHexKeyMark = '\x01';
+
+std::string StorageKey(const std::string& prefix, const std::string& key) {
+    if (IsPlainText(key) && (key.empty() || key[0] != kHexKeyMark)) return prefix + key;
+    return prefix + kHexKeyMark + Hex(key);
+}
+
+bool GameKey(const std::string& prefix, const std::string& storageKey, std::string& key) {
+    if (storageKey.compare(0, prefix.size(), prefix) != 0) return false;
+    std::string rest = storageKey.substr(prefix.size());
+    if (rest.empty() || rest[0] != kHexKeyMark) {
+        key = rest;
+        return true;
+    }
+    return Unhex(rest.substr(1), key);
+}
+
+enum class Kind { Int, Float, String, Unreadable };
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::Int:
+            return "an int";
+        case Kind::Float:
+            return "a float";
+        case Kind::String:
+            return "a string";
+        default:
+            return "unreadable";
+    }
+}
+
+struct Decoded {
+    Kind kind = Kind::Unreadable;
+    int i = 0;
+    float f = 0;
+    std::string s;
+};
+
+Decoded Decode(const std::string& raw) {
+    Decoded d;
+    if (raw.size() < 2 || raw[1] != ':') return d;
+    std::string body = raw.substr(2);
+    char* end = nullptr;
+    switch (raw[0]) {
+        case 'i': {
+            if (body.empty() || body[0] == ' ' || body[0] == '+') return d;
+            errno = 0;
+            long long v = std::strtoll(body.c_str(), &end, 10);
+            if (errno || *end || v < INT_MIN || v > INT_MAX) return d;
+            d.kind = Kind::Int;
+            d.i = static_cast<int>(v);
+            return d;
+        }
+        case 'f': {
+            if (body.empty() || body[0] == ' ') return d;
+            float v = std::strtof(body.c_str(), &end);
+            if (*end) return d;
+            d.kind = Kind::Float;
+            d.f = v;
+            return d;
+        }
+        case 's':
+            d.kind = Kind::String;
+            d.s = body;
+            return d;
+        case 'x':
+            if (!Unhex(body, d.s)) return d;
+            d.kind = Kind::String;
+            return d;
+        default:
+            return d;
+    }
+}
+
+std::string EncodeFloat(float v) {
+    char buf[32];
+    // Nine significant digits bring every float back bit for bit.
+    std::snprintf(buf, sizeof buf, "f:%.9g", static_cast<double>(v));
+    return buf;
+}
+
+std::string EncodeString(const std::string& v) {
+    return IsPlainText(v) ? "s:" + v : "x:" + Hex(v);
+}
+
+class WebPreferenceStore : public PreferenceStore {
+  public:
+    explicit WebPreferenceStore(std::string prefix) : prefix_(std::move(prefix)) {
+        hexPrefix_ = prefix_ + kHexKeyMark;
+        if (TavrikStorageProbe() != 0) {
+            GoToMemory("the browser's local storage cannot be used (" + TakeReason() + ")");
+            return;
+        }
+        int n = TavrikStorageSnapshot(prefix_.data(), static_cast<int>(prefix_.size()),
+                                      hexPrefix_.data(), static_cast<int>(hexPrefix_.size()));
+        nlohmann::json all = nlohmann::json::parse(TakeOut(n), nullptr, false);
+        if (!all.is_object()) return;
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            std::string key;
+            if (!it.value().is_string() || !GameKey(prefix_, it.key(), key)) continue;
+            values_[key] = it.value().get<std::string>();
+        }
+    }
+
+    bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
+
+    int GetInt(const std::string& key, int def) const override {
+        const Decoded* d = Read(key, Kind::Int);
+        return d ? d->i : def;
+    }
+    float GetFloat(const std::string& key, float def) const override {
+        const Decoded* d = Read(key, Kind::Float);
+        return d ? d->f : def;
+    }
+    std::string GetString(const std::string& key, const std::string& def) const override {
+        const Decoded* d = Read(key, Kind::String);
+        return d ? d->s : def;
+    }
+
+    void SetInt(const std::string& key, int value) override {
+        Write(key, "i:" + std::to_string(value));
+    }
+    void SetFloat(const std::string& key, float value) override { Write(key, EncodeFloat(value)); }
+    void SetString(const std::string& key, const std::string& value) override {
+        Write(key, EncodeString(value));
+    }
+
+    void DeleteKey(const std::string& key) override {
+        if (values_.erase(key) == 0) return;
+        logged_.erase(key);
+        if (!inMemory_) Remove(key);
+    }
+
+    void DeleteAll() override {
+        if (!inMemory_)
+            for (const auto& [key, raw] : values_)
+                if (!Remove(key)) break;
+        values_.clear();
+        logged_.clear();
+    }
+
+  private:
+    // The decoded value when the key holds one of `want`'s kind; else none, with one
+    // log line per key (an absent key is not worth one).
+    const Decoded* Read(const std::string& key, Kind want) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return nullptr;
+        scratch_ = Decode(it->second);
+        if (scratch_.kind == want) return &scratch_;
+        if (logged_.insert(key).second) {
+            if (scratch_.kind == Kind::Unreadable)
+                LogWarning("Preference store: the stored value of '" + key +
+                           "' is unreadable; the game uses its default");
+            else
+                LogWarning("Preference store: '" + key + "' holds " + KindName(scratch_.kind) +
+                           ", not " + KindName(want) + "; the game uses its default");
+        }
+        return nullptr;
+    }
+
+    void Write(const std::string& key, std::string raw) {
+        logged_.erase(key);
+        if (!inMemory_) {
+            std::string k = StorageKey(prefix_, key);
+            if (TavrikStorageSet(k.data(), static_cast<int>(k.size()), raw.data(),
+                                 static_cast<int>(raw.size())) != 0)
+                GoToMemory("the browser refused to save '" + key + "' (" + TakeReason() + ")");
+        }
+        values_[key] = std::move(raw);
+    }
+
+    bool Remove(const std::string& key) {
+        std::string k = StorageKey(prefix_, key);
+        if (TavrikStorageRemove(k.data(), static_cast<int>(k.size())) == 0) return true;
+        GoToMemory("the browser refused to delete '" + key + "' (" + TakeReason() + ")");
+        return false;
+    }
+
+    void GoToMemory(const std::string& why) {
+        inMemory_ = true;
+        LogWarning("Preference store: " + why +
+                   "; preferences are kept in memory for the rest of this run");
+    }
+
+    std::string prefix_, hexPrefix_;
+    std::map<std::string, std::string> values_;  // game key -> stored text
+    mutable std::set<std::string> logged_;       // keys whose bad value was reported
+    mutable Decoded scratch_;
+    bool inMemory_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> OpenWebPreferenceStore(const std::string& keyPrefix) {
+    return std::make_unique<WebPreferenceStore>(keyPrefix);
+}
+
+}  // namespace Tavrik::Engine::Web

@@ -1,0 +1,26 @@
+#pragma once
+// The browser's preference store: the page's local storage, every key of the game
+// under one prefix ("tavrik-runner:"), so other pages of the same site keep theirs.
+// Values are text with a kind tag ("i:42", "f:0.75", "s:Player", "x:<hex>" for bytes
+// that are not plain UTF-8 text); every Set* writes through before it returns.
+//
+// The stored values are read once at open and served from memory. A value that is
+// unreadable (not our format) or of another kind than asked reads as the caller's
+// default, with one log line per key. A storage that refuses a write (full, or
+// switched off by the player) or cannot be opened at all costs one log line; the
+// game then goes on with its values in memory for the rest of the run.
+#include <memory>
+#include <string>
+
+#include "platform/PreferenceStore.h"
+
+namespace Tavrik::Engine::Web {
+
+inline constexpr const char* kStorageKeyPrefix = "tavrik-runner:";
+
+// Opens the store over window.localStorage (in node, a globalThis.localStorage a
+// test put there). Always returns a working store.
+std::unique_ptr<PreferenceStore> OpenWebPreferenceStore(
+    const std::string& keyPrefix = kStorageKeyPrefix);
+
+}  // namespace Tavrik::Engine::Web

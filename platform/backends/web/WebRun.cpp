@@ -1,0 +1,128 @@
+#include "platform/backends/web/WebRun.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/backends/shared/gles/GlesRenderer.h"
+#include "platform/backends/web/WebInput.h"
+#include "platform/backends/web/WebServices.h"
+
+namespace Tavrik::Engine::Web {
+
+namespace {
+
+// clang-format off
+EM_JS(void, TavrikFrameDrawn, (double frame), {
+    if (Module.tavrikFrame) Module.tavrikFrame(frame);
+});
+// clang-format on
+
+}  // namespace
+
+struct WebRun::Parts {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    WebInput input;
+    Gles::Renderer renderer;
+    ScreenWakeLock wakeLock;
+    Engine* engine = nullptr;
+    std::function<bool()> stop;
+    int64_t maxFrames = -1;
+    uint64_t frames = 0;
+    double lastStep = 0;  // ms of the last engine step
+
+    ~Parts() {
+        input.Uninstall();
+        if (context) emscripten_webgl_destroy_context(context);
+    }
+};
+
+WebRun::WebRun() = default;
+
+WebRun::~WebRun() = default;
+
+bool WebRun::Open(std::string& error) {
+    parts_ = std::make_unique<Parts>();
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    // Phones draw at 2-3 device pixels per point: edges are fine without it, and the
+    // fill rate it costs is better spent on frames.
+    attrs.antialias = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    parts_->context = emscripten_webgl_create_context(WebInput::kCanvas, &attrs);
+    if (parts_->context <= 0) {
+        error = "this browser offers no WebGL2";
+        parts_.reset();
+        return false;
+    }
+    emscripten_webgl_make_context_current(parts_->context);
+    parts_->input.RefreshSize();
+    if (!parts_->renderer.Init()) {
+        error = "WebGL2 cannot run the game's shaders here";
+        parts_.reset();
+        return false;
+    }
+    parts_->input.Install();
+    Log("Page: " + std::to_string(parts_->input.Width()) + "x" +
+        std::to_string(parts_->input.Height()) + " pixels at " +
+        std::to_string(parts_->input.PixelRatio()).substr(0, 4) + " pixels per point, " +
+        parts_->renderer.ContextDescription());
+    return true;
+}
+
+uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool()>& stop) {
+    if (!parts_) return 0;
+    Parts& p = *parts_;
+    p.engine = &engine;
+    p.stop = stop;
+    p.maxFrames = maxFrames;
+    p.input.AttachEngine(&engine);
+    if (p.input.Paused()) engine.SetAppPaused(true);
+    engine.SetInputStage([&p] { p.input.RefreshSize(); });
+    engine.SetRenderStage([&p](Scene& scene) {
+        p.renderer.Render(scene, p.input.Width(), p.input.Height(), p.input.PixelRatio());
+    });
+    p.lastStep = emscripten_get_now();
+    // 0: at the browser's own frame rate (requestAnimationFrame); true: main's stack
+    // stays as it is, and this call does not return.
+    emscripten_set_main_loop_arg(&WebRun::Frame, this, 0, 1);
+    return p.frames;
+}
+
+void WebRun::Frame(void* self) {
+    static_cast<WebRun*>(self)->Tick();
+}
+
+void WebRun::Tick() {
+    Parts& p = *parts_;
+    Engine& engine = *p.engine;
+    if (engine.QuitRequested() || (p.stop && p.stop()) ||
+        (p.maxFrames >= 0 && static_cast<int64_t>(p.frames) >= p.maxFrames)) {
+        engine.SetInputStage(nullptr);
+        engine.SetRenderStage(nullptr);
+        p.input.AttachEngine(nullptr);
+        emscripten_cancel_main_loop();
+        Log("runner: stopped after " + std::to_string(p.frames) + " frames");
+        return;
+    }
+    double now = emscripten_get_now();
+    // A target below the display's rate skips browser frames; a little slack keeps a
+    // 60 target from skipping every other frame of a 60 Hz display through jitter.
+    int target = engine.TargetFrameRate();
+    if (target > 0 && now - p.lastStep < 1000.0 / target - 4.0) return;
+    float dt = static_cast<float>((now - p.lastStep) / 1000.0);
+    p.lastStep = now;
+    engine.Step(dt);
+    ++p.frames;
+    p.wakeLock.Want(engine.SleepTimeout() == -1);
+    TavrikFrameDrawn(static_cast<double>(p.frames));
+}
+
+}  // namespace Tavrik::Engine::Web
