@@ -20,6 +20,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
@@ -165,6 +166,8 @@ void BuildBootScene(Engine::Scene& scene) {
 // hub and run data subscribe to them as they are created), and LevelManager exists
 // before the analytics adapters, which subscribe to its hub when enabled.
 void BuildGameScene(Engine::Scene& scene) {
+    // First, so that a click is handled before the game's own steps of the frame.
+    scene.CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
     Engine::GameObject& managers = scene.CreateObject("Managers");
     managers.AddComponent<GameMotor>();
     managers.AddComponent<StorageEventsManager>();

@@ -1,14 +1,284 @@
 #include "scenes/Views.h"
 
+#include <cmath>
+
 #include "feedback/AudioManager.h"
+#include "game-flow/GameMotor.h"
+#include "leaderboard/EnemyNamePlateController.h"
+#include "leaderboard/LeaderBoardController.h"
+#include "leaderboard/LeaderBoardJSONParse.h"
+#include "leaderboard/PlayerNamePlateController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/audio/AudioClipLibrary.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenView.h"
+#include "platform/ui/TextLabel.h"
+#include "scenes/UiKit.h"
+#include "screens/ActivateWithView.h"
+#include "screens/SettingsToggle.h"
+#include "screens/UIManager.h"
+#include "screens/ViewFinishController.h"
+#include "screens/ViewMainController.h"
+#include "screens/ViewPauseController.h"
 
 namespace Tavrik {
 
-void BuildAudio(Engine::Scene& scene) {
-    Engine::AudioClipLibrary& clips = Engine::AudioClips();
+using namespace Engine;
+using namespace Ui;
+namespace P = Ui::Palette;
+
+namespace {
+
+// Rival plates fade out towards the top and bottom of the board, so the reel's wrap
+// from the bottom to the top is never seen as a jump.
+class PlateEdgeFade : public Component {
+  public:
+    float solidUntil = 300;  // |height| up to which the plate is fully visible
+    float goneAt = 405;
+
+    PlateEdgeFade() { wantsFrame_ = false; }
+
+  protected:
+    void OnFirstFrame() override { Apply(); }
+    void OnAfterFrame() override { Apply(); }
+
+  private:
+    void Apply() {
+        auto* rt = GetGameObject().GetComponent<RectTransform>();
+        auto* group = GetGameObject().GetComponent<CanvasGroup>();
+        if (!rt || !group) return;
+        float y = std::fabs(rt->anchoredPosition.y);
+        group->alpha = Clamp01((goneAt - y) / (goneAt - solidUntil));
+    }
+};
+
+// A full-screen view under the canvas, hidden at start, with a fade.
+ScreenView& MakeView(Scene& scene, const char* name, Transform* canvas) {
+    GameObject& o = Fill(scene, name, canvas);
+    ScreenView& v = o.AddComponent<ScreenView>(false);
+    v.showAnimation.duration = 0.25f;
+    v.hideAnimation.duration = 0.2f;
+    return v;
+}
+
+// A dim layer that also keeps touches from reaching the play field below.
+void Dim(Scene& scene, Transform* view, Color c = P::kDim) {
+    GameObject& o = Fill(scene, "Dim", view);
+    o.AddComponent<Image>("", c);
+}
+
+const std::vector<std::string>& LoseLines() {
+    static const std::vector<std::string> lines = {
+        "SO CLOSE!",          "ONE MORE TRY!",       "YOU'VE GOT THIS!",  "SHAKE IT OFF!",
+        "ALMOST THERE!",      "KEEP ON RUNNING!",    "NEXT ONE'S YOURS!", "DON'T GIVE UP!",
+        "BOUNCE RIGHT BACK!", "STRONGER NEXT TIME!",
+    };
+    return lines;
+}
+
+ButtonParts GearButton(Scene& scene, Transform* parent, Place p, UIManager& ui) {
+    Ref<UIManager> manager = &ui;
+    ButtonParts b = MakeButton(scene, "ButtonSettings", parent, p,
+                               Color(0.16f, 0.19f, 0.32f, 0.92f), "SET", 48, 1, [manager] {
+                                   if (UIManager* m = manager.Get())
+                                       m->ShowView(m->viewSettings.Get());
+                               });
+    return b;
+}
+
+void BuildMainView(Scene& scene, Transform* canvas, UIManager& ui) {
+    ScreenView& view = MakeView(scene, "ViewMain", canvas);
+    Transform* t = &view.GetTransform();
+    Dim(scene, t, Color(0.04f, 0.06f, 0.14f, 0.35f));
+    auto& c = view.GetGameObject().AddComponent<ViewMainController>();
+    c.BindView(view);
+    ui.viewMain = &view;
+
+    Text(scene, "Title", t, {{0.5f, 1}, {0, -330}, {1000, 190}}, "TAVRIK", 170, P::kGold);
+    Text(scene, "Subtitle", t, {{0.5f, 1}, {0, -480}, {1000, 110}}, "RUNNER", 96, P::kWhite);
+    Text(scene, "Hint", t, {{0.5f, 0}, {0, 560}, {980, 80}}, "DRAG TO STEER, GROW, BREAK THE LINES",
+         44, Color(1, 1, 1, 0.9f));
+    Ref<ViewMainController> ctl = &c;
+    MakeButton(scene, "ButtonPlay", t, {{0.5f, 0}, {0, 360}, {640, 200}}, P::kGreen, "PLAY", 110, 0,
+               [ctl] {
+                   if (ViewMainController* m = ctl.Get()) m->OnButtonPlayClick();
+               });
+    GearButton(scene, t, {{1, 1}, {-40, -40}, {150, 150}, {1, 1}}, ui);
+}
+
+void BuildLoadingView(Scene& scene, Transform* canvas, UIManager& ui) {
+    ScreenView& view = MakeView(scene, "ViewLoading", canvas);
+    Transform* t = &view.GetTransform();
+    Dim(scene, t, P::kInk);
+    view.GetGameObject().AddComponent<ViewLoadingController>().BindView(view);
+    ui.viewLoading = &view;
+    Text(scene, "Loading", t, {{0.5f, 0.5f}, {0, 0}, {900, 140}}, "LOADING...", 96, P::kWhite);
+}
+
+// The board: six rival slots around the player's plate in the middle.
+GameObject& BuildLeaderBoard(Scene& scene, Transform* parent) {
+    GameObject& root = Node(scene, "LeaderBoard", parent, {{0.5f, 0.5f}, {0, -60}, {820, 840}});
+    root.SetActive(false);
+    Transform* t = &root.GetTransform();
+    Panel(scene, "Backdrop", t, {{0.5f, 0.5f}, {0, 0}, {860, 880}}, Color(1, 1, 1, 0.08f));
+    auto& board = root.AddComponent<LeaderBoardController>();
+    const int offsets[] = {-3, -2, -1, 1, 2, 3};
+    const float ys[] = {345, 230, 115, -115, -230, -345};
+    for (int i = 0; i < 6; ++i) {
+        NamePlate slot;
+        slot.index = i;
+        slot.namePlateIndex = offsets[i];
+        slot.startPos = {0, ys[i]};
+        board._namePlateList.push_back(slot);
+        GameObject& plate = Node(scene, "EnemyPlate", t, {{0.5f, 0.5f}, slot.startPos, {760, 100}});
+        plate.AddComponent<CanvasGroup>().blocksRaycasts = false;
+        plate.AddComponent<PlateEdgeFade>();
+        Transform* pt = &plate.GetTransform();
+        Panel(scene, "Face", pt, {{0.5f, 0.5f}, {0, 0}, {760, 100}}, Color(1, 1, 1, 0.92f));
+        auto& c = plate.AddComponent<EnemyNamePlateController>();
+        c.leaderBoardController = &board;
+        c.namePlateIndex = offsets[i];
+        TextLabel& num = Text(scene, "Number", pt, {{0, 0.5f}, {40, 0}, {260, 80}, {0, 0.5f}}, "",
+                              52, P::kInk, false);
+        num.alignment = TextAlignment::Left;
+        TextLabel& nm = Text(scene, "Name", pt, {{1, 0.5f}, {-40, 0}, {400, 80}, {1, 0.5f}}, "", 52,
+                             P::kInk, false);
+        nm.alignment = TextAlignment::Right;
+        c.numberText = &num;
+        c.nameText = &nm;
+    }
+    GameObject& you = Node(scene, "PlayerPlate", t, {{0.5f, 0.5f}, {0, 0}, {800, 120}});
+    Transform* yt = &you.GetTransform();
+    Panel(scene, "Shadow", yt, {{0.5f, 0.5f}, {0, -8}, {800, 120}}, Color(0, 0, 0, 0.3f));
+    Panel(scene, "Face", yt, {{0.5f, 0.5f}, {0, 0}, {800, 120}}, P::kGold);
+    auto& player = you.AddComponent<PlayerNamePlateController>();
+    player.leaderBoardController = &board;
+    player.namePlateIndex = 0;
+    TextLabel& num = Text(scene, "Number", yt, {{0, 0.5f}, {40, 0}, {300, 90}, {0, 0.5f}}, "", 62,
+                          P::kInk, false);
+    num.alignment = TextAlignment::Left;
+    TextLabel& nm = Text(scene, "Name", yt, {{1, 0.5f}, {-40, 0}, {360, 90}, {1, 0.5f}}, "", 62,
+                         P::kInk, false);
+    nm.alignment = TextAlignment::Right;
+    player.numberText = &num;
+    player.nameText = &nm;
+    board.playerController = &player;
+    return root;
+}
+
+void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
+    ScreenView& view = MakeView(scene, "ViewFinish", canvas);
+    Transform* t = &view.GetTransform();
+    Dim(scene, t);
+    auto& c = view.GetGameObject().AddComponent<ViewFinishController>();
+    c.BindView(view);
+    c.listQuotes = LoseLines();
+    ui.viewFinish = &view;
+    Ref<ViewFinishController> ctl = &c;
+    auto play = [ctl] {
+        if (ViewFinishController* f = ctl.Get()) f->OnButtonPlayClick();
+    };
+
+    GameObject& win = Fill(scene, "WinContent", t);
+    win.SetActive(false);
+    Transform* wt = &win.GetTransform();
+    c.textWinTitle =
+        &Text(scene, "Level", wt, {{0.5f, 1}, {0, -190}, {900, 100}}, "LEVEL", 84, P::kGold);
+    Text(scene, "Complete", wt, {{0.5f, 1}, {0, -320}, {1000, 150}}, "COMPLETE!", 130, P::kWhite);
+    Panel(scene, "EarningsPill", wt, {{0.5f, 1}, {0, -480}, {560, 130}}, Color(0, 0, 0, 0.35f));
+    c.textEarnings =
+        &Text(scene, "Earnings", wt, {{0.5f, 1}, {0, -480}, {520, 110}}, "+$0", 84, P::kGold);
+    GameObject& board = BuildLeaderBoard(scene, wt);
+    auto& showBoard = win.AddComponent<ActivateWithView>();
+    showBoard.target = &board;
+    showBoard.Bind(view);
+    MakeButton(scene, "ButtonNext", wt, {{0.5f, 0}, {0, 210}, {640, 190}}, P::kGreen, "NEXT LEVEL",
+               84, 0, play);
+
+    GameObject& lose = Fill(scene, "LoseContent", t);
+    lose.SetActive(false);
+    Transform* lt = &lose.GetTransform();
+    Text(scene, "Failed", lt, {{0.5f, 0.5f}, {0, 330}, {900, 100}}, "LEVEL FAILED", 72,
+         Color(1, 0.62f, 0.55f, 1));
+    c.textHeaderTitle = &Text(scene, "Quote", lt, {{0.5f, 0.5f}, {0, 160}, {1000, 170}},
+                              LoseLines()[0], 120, P::kWhite);
+    MakeButton(scene, "ButtonRetry", lt, {{0.5f, 0.5f}, {0, -180}, {640, 200}}, P::kOrange,
+               "TRY AGAIN", 96, 0, play);
+    c.winPanelScreen = &win;
+    c.losePanelScreen = &lose;
+}
+
+void SettingsRow(Scene& scene, Transform* panel, float y, const char* label,
+                 SettingsToggle::Setting which) {
+    ButtonParts row =
+        MakeButton(scene, std::string("Toggle") + label, panel, {{0.5f, 1}, {0, y}, {760, 150}},
+                   Color(0.93f, 0.93f, 0.9f, 1), "", 0, 1, nullptr);
+    Transform* rt = &row.face->GetTransform();
+    TextLabel& name = Text(scene, "Label", rt, {{0, 0.5f}, {50, 0}, {420, 90}, {0, 0.5f}}, label,
+                           62, P::kInk, false);
+    name.alignment = TextAlignment::Left;
+    Image& track =
+        Panel(scene, "Track", rt, {{1, 0.5f}, {-40, 0}, {200, 100}, {1, 0.5f}}, P::kGreen);
+    Transform* tt = &track.GetTransform();
+    Image& knob = Panel(scene, "Knob", tt, {{0.5f, 0.5f}, {40, 0}, {84, 84}}, P::kWhite);
+    TextLabel& state = Text(scene, "State", rt, {{1, 0.5f}, {-260, 0}, {120, 70}, {1, 0.5f}}, "ON",
+                            44, P::kInk, false);
+    state.alignment = TextAlignment::Right;
+    auto& toggle = row.face->GetGameObject().AddComponent<SettingsToggle>();
+    toggle.setting = which;
+    toggle.button = row.button;
+    toggle.imgTrack = &track;
+    toggle.knob = knob.GetGameObject().GetComponent<RectTransform>();
+    toggle.textState = &state;
+}
+
+void BuildSettingsView(Scene& scene, Transform* canvas, UIManager& ui) {
+    ScreenView& view = MakeView(scene, "ViewSettings", canvas);
+    Transform* t = &view.GetTransform();
+    Dim(scene, t);
+    view.GetGameObject().AddComponent<ViewSettingsController>().BindView(view);
+    ui.viewSettings = &view;
+    Image& panel = Panel(scene, "Panel", t, {{0.5f, 0.5f}, {0, 0}, {880, 900}}, P::kPanel);
+    Transform* pt = &panel.GetTransform();
+    Text(scene, "Title", pt, {{0.5f, 1}, {0, -110}, {600, 110}}, "SETTINGS", 84, P::kInk, false);
+    SettingsRow(scene, pt, -290, "MUSIC", SettingsToggle::Setting::Music);
+    SettingsRow(scene, pt, -470, "SOUND", SettingsToggle::Setting::SoundFx);
+    SettingsRow(scene, pt, -650, "VIBRATION", SettingsToggle::Setting::Vibration);
+    Ref<UIManager> manager = &ui;
+    Ref<ScreenView> self = &view;
+    MakeButton(scene, "ButtonClose", pt, {{1, 1}, {30, 30}, {140, 140}, {1, 1}}, P::kRed, "X", 72,
+               1, [manager, self] {
+                   if (UIManager* m = manager.Get()) m->HideView(self.Get());
+               });
+}
+
+void BuildPauseView(Scene& scene, Transform* canvas, UIManager& ui) {
+    ScreenView& view = MakeView(scene, "ViewPause", canvas);
+    Transform* t = &view.GetTransform();
+    Dim(scene, t);
+    auto& c = view.GetGameObject().AddComponent<ViewPauseController>();
+    c.view = &view;
+    Ref<ViewPauseController> ctl = &c;
+    Text(scene, "Paused", t, {{0.5f, 0.5f}, {0, 380}, {900, 170}}, "PAUSED", 140, P::kWhite);
+    MakeButton(scene, "ButtonResume", t, {{0.5f, 0.5f}, {0, 60}, {640, 200}}, P::kGreen, "RESUME",
+               100, 0, [ctl] {
+                   if (ViewPauseController* p = ctl.Get()) p->OnButtonResumeClick();
+               });
+    MakeButton(scene, "ButtonExit", t, {{0.5f, 0.5f}, {0, -200}, {520, 160}}, P::kRed, "EXIT", 80,
+               1, [ctl] {
+                   if (ViewPauseController* p = ctl.Get()) p->OnButtonExitClick();
+               });
+    GearButton(scene, t, {{1, 1}, {-40, -40}, {150, 150}, {1, 1}}, ui);
+}
+
+}  // namespace
+
+void BuildAudio(Scene& scene) {
+    AudioClipLibrary& clips = AudioClips();
     AudioManager& audio = scene.CreateObject("AudioManager").AddComponent<AudioManager>();
     audio.Track_Menu_BackgroundMusic = clips.Get("Track_Menu_BackgroundMusic");
     audio.Track_InGame_Run_Normal = clips.Get("Track_InGame_Run_Normal");
@@ -22,6 +292,21 @@ void BuildAudio(Engine::Scene& scene) {
     audio.Sfx_InGame_Grabbed_Coin = clips.Get("Sfx_InGame_Grabbed_Coin");
 }
 
-void BuildViews(Engine::Scene&) {}
+void BuildViews(Scene& scene) {
+    scene.CreateObject("LeaderBoardJSONParse").AddComponent<LeaderBoardJSONParse>();
+    GameObject& canvasObject = scene.CreateObject("UI");
+    canvasObject.AddComponent<Canvas>().sortOrder = 10;
+    canvasObject.AddComponent<FitCanvasToScreen>();
+    Transform* canvas = &canvasObject.GetTransform();
+    UIManager& ui = canvasObject.AddComponent<UIManager>();
+
+    // Later views draw on top: play, main, finish, pause, settings, loading.
+    BuildPlayView(scene, canvas, ui);
+    BuildMainView(scene, canvas, ui);
+    BuildFinishView(scene, canvas, ui);
+    BuildPauseView(scene, canvas, ui);
+    BuildSettingsView(scene, canvas, ui);
+    BuildLoadingView(scene, canvas, ui);
+}
 
 }  // namespace Tavrik

@@ -4,11 +4,16 @@
 // once the managers, the level manager and the analytics exist.
 namespace Tavrik::Engine {
 class Scene;
-}
+class Transform;
+}  // namespace Tavrik::Engine
 
 namespace Tavrik {
 
 void BuildAudio(Engine::Scene& scene);
 void BuildViews(Engine::Scene& scene);
+
+class UIManager;
+// The play view under the canvas (ViewPlay.cpp).
+void BuildPlayView(Engine::Scene& scene, Engine::Transform* canvas, UIManager& ui);
 
 }  // namespace Tavrik

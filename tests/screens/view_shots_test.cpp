@@ -1,0 +1,129 @@
+// The views drawn in a real window at a phone's portrait size and two desktop sizes.
+// Each view's main buttons must be drawn where a touch hits them, in their own colour,
+// and be at least 48 points tall and wide. With TAVRIK_SHOTS=dir the frames are
+// written there as <view>-<W>x<H>.png for a look.
+#include <doctest/doctest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "feedback/ServicesFixture.h"
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelManager.h"
+#include "platform/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/ScreenView.h"
+#include "render/RenderFixture.h"
+#include "scenes/GameScenes.h"
+#include "screens/UIManager.h"
+
+#ifndef TAVRIK_WEB
+
+using namespace Tavrik;
+using namespace Tavrik::Testing;
+
+namespace {
+
+struct Size {
+    int w, h;
+};
+
+struct ViewShot {
+    const char* name;
+    std::function<void()> reach;
+    std::vector<const char*> buttons;  // names of button objects that must be drawn
+};
+
+// The button face under a named object (the first active one in the scene).
+Engine::Button* FaceButton(Engine::Scene& scene, const char* name) {
+    for (Engine::Button* b : scene.FindObjectsOfType<Engine::Button>()) {
+        const Engine::Transform* parent = b->GetTransform().Parent();
+        if (parent && parent->GetGameObject().Name() == name) return b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_CASE("every view at 390x844, 540x960 and 1280x720: buttons drawn where they are hit") {
+    for (Size size : {Size{390, 844}, Size{540, 960}, Size{1280, 720}}) {
+        std::string tag = std::to_string(size.w) + "x" + std::to_string(size.h);
+        CAPTURE(tag);
+        RenderFixture f(size.w, size.h);
+        if (!f.ready) return;
+        ServicesFixture services;
+        Engine::Input::Reset();
+        RegisterGameScenes(f.world.engine);
+        f.world.engine.LoadScene(kGameSceneName);
+        f.Frame();
+        GameMotor& motor = *GameMotor::Instance();
+        UIManager& ui = *UIManager::Instance();
+        LevelController& hub = *LevelManager::Hub();
+
+        const ViewShot shots[] = {
+            {"play", [] {}, {"ButtonPause"}},
+            {"pause", [&] { motor.PauseGame(); }, {"ButtonResume", "ButtonExit"}},
+            {"settings", [&] { ui.ShowView(ui.viewSettings.Get()); },
+             {"ToggleMUSIC", "ToggleSOUND", "ToggleVIBRATION", "ButtonClose"}},
+            {"main",
+             [&] {
+                 ui.HideView(ui.viewSettings.Get());
+                 motor.ExitGame(true);
+             },
+             {"ButtonPlay", "ButtonSettings"}},
+            {"lose",
+             [&] {
+                 motor.StartGame();
+                 hub.FailLevel();
+                 motor.FinishGame(false);
+             },
+             {"ButtonRetry"}},
+            {"win",
+             [&] {
+                 motor.StartGameInstantly(true);
+                 hub.CompleteLevel();
+                 motor.FinishGame(true);
+             },
+             {"ButtonNext"}},
+            {"loading", [&] { ui.ShowView(ui.viewLoading.Get()); }, {}},
+        };
+        for (const ViewShot& s : shots) {
+            std::string view = s.name;
+        CAPTURE(view);
+            s.reach();
+            Shot img;
+            for (int i = 0; i < 150; ++i)  // 2.5 s: views shown, the board's reel running
+                img = f.Frame();
+            f.Save(img, std::string(s.name) + "-" + tag + ".png");
+            float dpi = f.window.DpiScale() > 0 ? f.window.DpiScale() : 1;
+            for (const char* name : s.buttons) {
+                std::string button = name;
+            CAPTURE(button);
+                Engine::Button* b = FaceButton(f.scene(), name);
+                REQUIRE(b);
+                CHECK(b->IsEffectivelyInteractable());
+                Engine::Rect r = b->GetImage()->ScreenRect();
+                CHECK(r.width / dpi >= 48);
+                CHECK(r.height / dpi >= 48);
+                CHECK(r.x >= 0);
+                CHECK(r.y >= 0);
+                CHECK(r.x + r.width <= static_cast<float>(img.width) + 0.5f);
+                CHECK(r.y + r.height <= static_cast<float>(img.height) + 0.5f);
+                // Near the face's left edge, clear of its caption: the face's colour, and
+                // a touch there reaches this very button.
+                Engine::Vec2 probe{r.x + r.width * 0.035f, r.y + r.height * 0.5f};
+                Pixel p = img.At(static_cast<int>(probe.x), static_cast<int>(probe.y));
+                CAPTURE(Describe(p));
+                CHECK(Near(p, b->GetImage()->color, 40));
+                CHECK(Engine::UiButtonAt(f.scene(), probe) == b);
+            }
+        }
+    }
+}
+
+#endif
