@@ -107,6 +107,7 @@ class GameObject : public Lifetime {
     bool active_ = true;
     bool destroyed_ = false;
     bool wasActiveInHierarchy_ = false;
+    bool freed_ = false;  // unlinked from the scene; deleted now or at the end of a batch
     size_t storageIndex_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -309,8 +309,7 @@ void Scene::ProcessDestroyQueue() {
         objs.swap(destroyObjects_);
         for (auto& r : objs)
             if (GameObject* o = r.Get(); o && !o->destroyed_) Teardown(*o);
-        for (auto& r : objs)
-            if (GameObject* o = r.Get()) FreeObject(*o);
+        FreeBatch(objs);
     }
 }
 
@@ -341,22 +340,42 @@ void Scene::Teardown(GameObject& obj) {
 }
 
 void Scene::FreeObject(GameObject& obj) {
-    // Children first, then unlink from the parent, then free.
-    while (!obj.GetTransform().children_.empty()) {
-        GameObject& child = obj.GetTransform().children_.back()->GetGameObject();
-        if (!child.destroyed_) Teardown(child);
-        FreeObject(child);
-    }
+    // Children first, then unlink from the parent, then free. A child never leaves
+    // its parent's list one by one here: the list goes as a whole.
     Transform& t = obj.GetTransform();
-    if (t.parent_) {
-        auto& sib = t.parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+    while (!t.children_.empty()) {
+        std::vector<Transform*> kids;
+        kids.swap(t.children_);
+        for (Transform* k : kids) {
+            GameObject& child = k->GetGameObject();
+            if (child.freed_) continue;
+            if (!child.destroyed_) Teardown(child);
+            if (child.freed_) continue;
+            k->parent_ = nullptr;  // its place in the list is gone already
+            FreeObject(child);
+        }
+    }
+    if (Transform* parent = t.parent_) {
+        auto& sib = parent->children_;
+        if (freeBatch_) {
+            // Many siblings often go in one batch (a level clear): the parent's list
+            // is compacted once when the batch ends.
+            if (!parent->childrenDirty_) {
+                parent->childrenDirty_ = true;
+                dirtyParents_.push_back(parent);
+            }
+        } else if (!sib.empty() && sib.back() == &t) {
+            sib.pop_back();
+        } else {
+            sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+        }
         t.parent_ = nullptr;
     }
     for (auto& c : obj.components_) {
         Live(*c, false);
         sequences_.StopAllOf(c.get());
     }
+    obj.freed_ = true;
     size_t idx = obj.storageIndex_;
     if (idx < objects_.size() && objects_[idx].get() == &obj) {
         std::unique_ptr<GameObject> doomed = std::move(objects_[idx]);
@@ -365,8 +384,30 @@ void Scene::FreeObject(GameObject& obj) {
             objects_[idx]->storageIndex_ = idx;
         }
         objects_.pop_back();
-        doomed.reset();
+        if (freeBatch_)
+            graveyard_.push_back(std::move(doomed));
+        else
+            doomed.reset();
     }
+}
+
+void Scene::FreeBatch(const std::vector<Ref<GameObject>>& objs) {
+    // Freed objects stay in memory until the parents' lists are compacted, so the
+    // compaction can still ask each child whether it went.
+    freeBatch_ = true;
+    for (auto& r : objs)
+        if (GameObject* o = r.Get(); o && !o->freed_) FreeObject(*o);
+    freeBatch_ = false;
+    for (Transform* p : dirtyParents_) {
+        p->childrenDirty_ = false;
+        if (p->GetGameObject().freed_) continue;
+        auto& sib = p->children_;
+        sib.erase(std::remove_if(sib.begin(), sib.end(),
+                                 [](Transform* c) { return c->GetGameObject().freed_; }),
+                  sib.end());
+    }
+    dirtyParents_.clear();
+    graveyard_.clear();
 }
 
 void Scene::DetachComponent(Component& c) {

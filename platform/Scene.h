@@ -115,6 +115,7 @@ class Scene {
     void ProcessDestroyQueue();
     void Teardown(GameObject& obj);
     void FreeObject(GameObject& obj);
+    void FreeBatch(const std::vector<Ref<GameObject>>& objs);
     void DetachComponent(Component& c);
 
     std::string name_;
@@ -129,6 +130,9 @@ class Scene {
     int holdLifecycle_ = 0;                   // > 0 while templates are being built
     std::vector<Ref<GameObject>> heldRoots_;  // built while held, refreshed after
     bool tearingDown_ = false;
+    bool freeBatch_ = false;                              // inside FreeBatch
+    std::vector<Transform*> dirtyParents_;                // lists to compact after the batch
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed in the batch, not yet deleted
 };
 
 }  // namespace Tavrik::Engine

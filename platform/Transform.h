@@ -77,6 +77,7 @@ class Transform {
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool childrenDirty_ = false;  // holds freed children until the scene compacts it
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

@@ -374,7 +374,12 @@ TweenHandle& TweenHandle::SetRelative(bool relative) {
     return *this;
 }
 TweenHandle& TweenHandle::SetTarget(const void* target) {
-    if (auto sp = Live()) sp->target = target;
+    if (auto sp = Live()) {
+        if (sp->system)
+            sp->system->Retarget(*sp, target);
+        else
+            sp->target = target;
+    }
     return *this;
 }
 TweenHandle& TweenHandle::SetId(std::string id) {
@@ -418,23 +423,46 @@ void TweenSystem::Advance(float scaledDt, float unscaledDt) {
         detail::AdvanceOne(sp, c.ignoreTimeScale ? unscaledDt : scaledDt);
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [](const std::shared_ptr<TweenCore>& c) { return c->ended; }),
+                                 [this](const std::shared_ptr<TweenCore>& c) {
+                                     if (!c->ended) return false;
+                                     Unindex(*c);
+                                     return true;
+                                 }),
                   tweens_.end());
 }
 
 TweenHandle TweenSystem::Add(std::shared_ptr<TweenCore> core) {
     TweenHandle h{std::weak_ptr<TweenCore>(core)};
+    core->system = this;
+    byTarget_[core->target].push_back(core.get());
     tweens_.push_back(std::move(core));
     return h;
 }
 
+void TweenSystem::Unindex(TweenCore& core) {
+    auto it = byTarget_.find(core.target);
+    if (it == byTarget_.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &core), list.end());
+    if (list.empty()) byTarget_.erase(it);
+}
+
+void TweenSystem::Retarget(TweenCore& core, const void* target) {
+    if (core.target == target) return;
+    Unindex(core);
+    core.target = target;
+    byTarget_[target].push_back(&core);
+}
+
 template <class F>
 int TweenSystem::ForTarget(const void* target, std::string_view id, F&& f) {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return 0;
     // Collect first: completion callbacks may start new tweens on the same target,
     // and those must survive this call.
     std::vector<std::shared_ptr<TweenCore>> hit;
-    for (const auto& sp : tweens_)
-        if (!sp->ended && sp->target == target && (id.empty() || sp->id == id)) hit.push_back(sp);
+    for (TweenCore* c : it->second)
+        if (!c->ended && (id.empty() || c->id == id)) hit.push_back(c->shared_from_this());
     int count = 0;
     for (const auto& sp : hit) {
         if (sp->ended) continue;
@@ -464,8 +492,10 @@ int TweenSystem::KillAll(const void* target, bool complete, std::string_view id)
 }
 
 bool TweenSystem::IsTweening(const void* target) const {
-    for (const auto& sp : tweens_)
-        if (!sp->ended && sp->target == target && sp->GuardsAlive()) return true;
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return false;
+    for (const TweenCore* c : it->second)
+        if (!c->ended && c->GuardsAlive()) return true;
     return false;
 }
 

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
@@ -53,10 +54,12 @@ enum class RotateMode {
     FastBeyond360,  // interpolates Euler angles, so 360 degrees is a full turn
 };
 
+class TweenSystem;
+
 namespace detail {
 
 // One running tween. Kinds override Begin (read start values) and Apply.
-struct TweenCore {
+struct TweenCore : std::enable_shared_from_this<TweenCore> {
     virtual ~TweenCore() = default;
     virtual void Begin() {}
     // p: linear progress 0..1 in the current direction; e: eased progress.
@@ -72,6 +75,7 @@ struct TweenCore {
     }
 
     const void* target = nullptr;
+    TweenSystem* system = nullptr;  // set by TweenSystem::Add; keeps the target index
     std::string id;
     std::vector<std::weak_ptr<char>> guards;  // life tokens of the objects it touches
     float duration = 0;
@@ -177,10 +181,17 @@ class TweenSystem : public SceneSystem {
     bool IsTweening(const void* target) const;
     size_t ActiveCount() const;
 
+    // A running tween's target key changed (TweenHandle::SetTarget).
+    void Retarget(detail::TweenCore& core, const void* target);
+
   private:
     template <class F>
     int ForTarget(const void* target, std::string_view id, F&& f);
+    void Unindex(detail::TweenCore& core);
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
+    // Target key -> its tweens in the order they were made, so by-target calls
+    // cost the target's tweens, not every tween of the scene.
+    std::unordered_map<const void*, std::vector<detail::TweenCore*>> byTarget_;
 };
 
 // Makers and by-target operations. Every maker returns a handle to set up

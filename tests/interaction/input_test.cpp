@@ -124,6 +124,34 @@ TEST_CASE("touches are listed in the order the fingers went down") {
     CHECK(Input::GetTouch(-1).phase == P::Ended);
 }
 
+TEST_CASE("two fingers keep their own phases: one joins while the other moves, both end at once") {
+    TestWorld w;
+    Input::SetMouseActsAsTouch(false);
+    Input::FeedTouch(1, {10, 20}, true);
+    w.step();
+    Input::FeedTouch(1, {15, 20}, true);
+    Input::FeedTouch(2, {100, 100}, true);
+    w.step();
+    REQUIRE(Input::TouchCount() == 2);
+    CHECK(Input::GetTouch(0).phase == P::Moved);
+    CHECK(Input::GetTouch(0).deltaPosition == Vec2{5, 0});
+    CHECK(Input::GetTouch(1).phase == P::Began);
+    w.step();
+    CHECK(Input::GetTouch(0).phase == P::Stationary);
+    CHECK(Input::GetTouch(1).phase == P::Stationary);
+    // Lifted with a last movement, and the other cancelled, in the same frame.
+    Input::FeedTouch(1, {18, 24}, false);
+    Input::FeedTouchCancel(2);
+    w.step();
+    REQUIRE(Input::TouchCount() == 2);
+    CHECK(Input::GetTouch(0).phase == P::Ended);
+    CHECK(Input::GetTouch(0).deltaPosition == Vec2{3, 4});
+    CHECK(Input::GetTouch(1).phase == P::Cancelled);
+    w.step();
+    CHECK(Input::TouchCount() == 0);
+    Input::SetMouseActsAsTouch(true);
+}
+
 TEST_CASE("the left mouse button is a finger while the mouse acts as touch") {
     TestWorld w;
     Input::SetMouseActsAsTouch(true);
@@ -147,6 +175,19 @@ TEST_CASE("the left mouse button is a finger while the mouse acts as touch") {
     w.step();
     CHECK(Input::TouchCount() == 0);
     CHECK_FALSE(Input::GetMouseButtonUp(0));
+
+    // A click shorter than a frame: down in one frame, up in the next.
+    Input::FeedMouseButton(0, true);
+    Input::FeedMouseButton(0, false);
+    w.step();
+    CHECK(Input::GetMouseButtonDown(0));
+    CHECK(Input::GetTouch(0).phase == P::Began);
+    w.step();
+    CHECK(Input::GetMouseButtonUp(0));
+    CHECK(Input::GetTouch(0).phase == P::Ended);
+    w.step();
+    CHECK(Input::MousePresent());
+    CHECK(Input::MousePosition() == Vec2{70, 60});
 
     // The right button never is; and with the setting off neither is the left.
     Input::FeedMouseButton(1, true);

@@ -252,3 +252,46 @@ TEST_CASE("Rotate turns about the object's own axes, or the world's when asked")
     t.Rotate(Vec3::Up(), 90);
     CHECK(near(t.Forward(), {0, 0, -1}));
 }
+
+namespace {
+// Puts a new object under its parent while being destroyed (a pool's hand-back).
+struct Replacer : Component {
+    void OnDestroyed() override { GetScene().CreateObject("replacement", GetTransform().Parent()); }
+};
+std::vector<std::string> ChildNames(const Transform& t) {
+    std::vector<std::string> out;
+    for (const Transform* c : t.Children())
+        out.push_back(c->GetGameObject().Name());
+    return out;
+}
+}  // namespace
+
+TEST_CASE("destroying many children in one frame leaves each parent's list exact") {
+    TestWorld w;
+    Scene& s = w.scene();
+    Transform& holder = s.CreateObject("holder").GetTransform();
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 8; ++i)
+        kids.push_back(&s.CreateObject("c" + std::to_string(i), &holder));
+    Transform& grandchild = s.CreateObject("g", &kids[3]->GetTransform()).GetTransform();
+    s.CreateObject("g2", &kids[3]->GetTransform());
+    kids[0]->AddComponent<Replacer>();
+
+    // Front to back, a child and its own child in the same batch, one twice.
+    for (int i : {0, 2, 4, 6})
+        s.Destroy(*kids[static_cast<size_t>(i)]);
+    s.Destroy(grandchild.GetGameObject());
+    s.Destroy(*kids[4]);
+    s.Destroy(*kids[7]);
+    w.step();
+    CHECK(ChildNames(holder) == std::vector<std::string>{"c1", "c3", "c5", "replacement"});
+    CHECK(ChildNames(kids[3]->GetTransform()) == std::vector<std::string>{"g2"});
+    CHECK(s.ObjectCount() == 6);  // holder, c1, c3, c5, g2, replacement
+
+    // A parent and its children in one batch, the children named first.
+    s.Destroy(kids[3]->GetTransform().GetChild(0)->GetGameObject());
+    s.Destroy(*kids[1]);
+    s.Destroy(holder.GetGameObject());
+    w.step();
+    CHECK(s.ObjectCount() == 0);
+}
