@@ -21,6 +21,15 @@
 //                 only if OnCreate ran.
 // Any call may add components, enable or disable components, activate objects or
 // destroy objects (itself included): destruction is deferred to the end of the frame.
+// (Scene.h says in which frame a component enabled mid-frame gets its first calls.)
+//
+// Call order within a stage. OnFrame and OnAfterFrame go by `executionOrder_`
+// (lower first; default 0), and among equal orders in the order the components
+// were enabled: enabling puts a component last, so one disabled and enabled again
+// moves behind the others. OnFirstFrame goes in enable order alone. A component
+// whose after-frame step must see another's sets an order: the follow camera
+// places itself before the labels that turn to face it with a negative order
+// (the scene's build order then no longer matters).
 #include <string>
 
 #include "platform/Ref.h"
@@ -67,6 +76,9 @@ class Component : public Lifetime {
     // Defaults to both; a component may clear them in its constructor.
     bool wantsFrame_ = true;
     bool wantsAfterFrame_ = true;
+    // Where this component's OnFrame/OnAfterFrame fall within their stage (see
+    // above). Set it in the constructor; it is read each time the component is enabled.
+    int executionOrder_ = 0;
 
   private:
     friend class Scene;
@@ -79,6 +91,8 @@ class Component : public Lifetime {
     bool started_ = false;
     bool destroyed_ = false;
     bool queuedForStart_ = false;
+    bool pendingOrdered_ = false;
+    int liveOrder_ = 0;  // executionOrder_ as it was when enabled
     size_t liveIndex_ = 0;
 };
 

@@ -187,11 +187,61 @@ void Scene::RefreshComponent(Component& c) {
 
 void Scene::Live(Component& c, bool on) {
     if (on) {
-        c.liveIndex_ = live_.size();
-        live_.push_back(&c);
-    } else if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-        live_[c.liveIndex_] = nullptr;
+        c.liveOrder_ = c.executionOrder_;
+        if (c.liveOrder_ == 0) {
+            c.liveIndex_ = live_.size();
+            live_.push_back(&c);
+        } else {
+            // Placed by order at the next merge point (never while a stage walks).
+            c.liveIndex_ = orderedPending_.size();
+            c.pendingOrdered_ = true;
+            orderedPending_.push_back(&c);
+        }
+        return;
     }
+    std::vector<Component*>& list =
+        c.liveOrder_ == 0 ? live_ : (c.pendingOrdered_ ? orderedPending_ : ordered_);
+    if (c.liveIndex_ < list.size() && list[c.liveIndex_] == &c) {
+        list[c.liveIndex_] = nullptr;
+        if (c.liveOrder_ != 0) orderedGaps_ = true;
+    }
+}
+
+void Scene::MergeOrdered() {
+    if (orderedPending_.empty() && !orderedGaps_) return;
+    ordered_.erase(std::remove(ordered_.begin(), ordered_.end(), nullptr), ordered_.end());
+    for (Component* c : orderedPending_) {
+        if (!c) continue;
+        c->pendingOrdered_ = false;
+        // After every component of the same order: equal orders keep enable order.
+        auto at =
+            std::upper_bound(ordered_.begin(), ordered_.end(), c->liveOrder_,
+                             [](int order, const Component* x) { return order < x->liveOrder_; });
+        ordered_.insert(at, c);
+    }
+    orderedPending_.clear();
+    for (size_t i = 0; i < ordered_.size(); ++i)
+        ordered_[i]->liveIndex_ = i;
+    orderedGaps_ = false;
+}
+
+template <class F>
+void Scene::ForEachLive(F&& call) {
+    MergeOrdered();
+    // Negative orders, then the default order (in live_), then positive orders. Only
+    // the components listed as the stage began are called.
+    size_t nOrdered = ordered_.size();
+    size_t i = 0;
+    for (; i < nOrdered; ++i) {
+        Component* c = ordered_[i];
+        if (c && c->liveOrder_ > 0) break;
+        if (c) call(*c);
+    }
+    size_t n = live_.size();
+    for (size_t k = 0; k < n; ++k)
+        if (Component* c = live_[k]) call(*c);
+    for (; i < nOrdered; ++i)
+        if (Component* c = ordered_[i]) call(*c);
 }
 
 void Scene::Destroy(GameObject& obj) {
@@ -240,30 +290,31 @@ void Scene::RunFirstFrames() {
     }
 }
 
-void Scene::RunFrame() {
-    RunFirstFrames();
-
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_ && c->wantsFrame_) c->OnFrame();
-    }
-
-    sequences_.Tick();
-
+void Scene::StepSystems(bool inputStage) {
     // A system made during this stage (a tween started by a contact, say) is
     // inserted in stage order and would shift the ones after it: step a copy.
     stepping_.clear();
     for (auto& s : systems_)
-        stepping_.push_back(s.system.get());
-    for (SceneSystem* s : stepping_)
-        s->Step();
+        if ((s.stage == FrameStage::Input) == inputStage) stepping_.push_back(s.system.get());
+    for (size_t i = 0; i < stepping_.size(); ++i)
+        stepping_[i]->Step();
+}
 
-    n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_ && c->wantsAfterFrame_) c->OnAfterFrame();
-    }
+void Scene::RunFrame() {
+    StepSystems(true);
+    RunFirstFrames();
+
+    ForEachLive([](Component& c) {
+        if (c.started_ && c.wantsFrame_) c.OnFrame();
+    });
+
+    sequences_.Tick();
+
+    StepSystems(false);
+
+    ForEachLive([](Component& c) {
+        if (c.started_ && c.wantsAfterFrame_) c.OnAfterFrame();
+    });
 
     ProcessDestroyQueue();
 
@@ -276,11 +327,15 @@ void Scene::RunFrame() {
         ++w;
     }
     live_.resize(w);
+    MergeOrdered();
 }
 
 void Scene::SendAppPause(bool paused) {
     std::vector<Ref<Component>> comps;
+    MergeOrdered();
     for (Component* c : live_)
+        if (c) comps.emplace_back(c);
+    for (Component* c : ordered_)
         if (c) comps.emplace_back(c);
     for (auto& r : comps)
         if (Component* c = r.Get()) ComponentCalls::AppPause(*c, paused);

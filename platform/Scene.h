@@ -1,16 +1,26 @@
 #pragma once
 // A scene owns its objects and runs one frame of them at a time.
 //
-// Frame order (RunFrame; the engine wraps it with input before and render after):
-//   1. first frames of newly enabled components (OnFirstFrame)
-//   2. per-frame steps (OnFrame)
-//   3. timed sequences
-//   4. tweens                 } scene systems, in this order, each present
-//   5. path followers         } only once something asks for it
-//   6. contacts               }
-//   7. after-all steps (OnAfterFrame)
-//   8. end-of-frame destruction
-// Components enabled during a frame get their first frame in the next one.
+// Frame order (RunFrame; the engine wraps it with the input update before and
+// render after):
+//   1. input-stage systems (the drag reports: a finger's movement reaches the game
+//      before any component steps, whatever order the components were added in)
+//   2. first frames of newly enabled components (OnFirstFrame)
+//   3. per-frame steps (OnFrame)
+//   4. timed sequences
+//   5. tweens                 } scene systems, in this order, each present
+//   6. path followers         } only once something asks for it
+//   7. contacts               }
+//   8. after-all steps (OnAfterFrame)
+//   9. end-of-frame destruction
+// Within the step stages, components are called by execution order, then in the
+// order they were enabled (see Component.h).
+//
+// A component enabled during a frame: enabled before or during the first-frame
+// stage (between frames, in the input stage, or by another's OnFirstFrame), it gets
+// its first frame in that same stage and this frame's steps; enabled later (in a
+// step, sequence, tween, path follower, contact, after-step or destruction call),
+// it gets no call of this frame and its first frame at the start of the next.
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -24,7 +34,7 @@
 
 namespace Tavrik::Engine {
 
-enum class FrameStage : int { Tweens = 0, PathFollowers = 1, Contacts = 2 };
+enum class FrameStage : int { Input = -1, Tweens = 0, PathFollowers = 1, Contacts = 2 };
 
 // A per-scene service stepped at a fixed point of the frame. Each subclass
 // declares `static constexpr FrameStage kStage` and has a constructor taking Scene&.
@@ -112,6 +122,10 @@ class Scene {
     bool LifecycleHeld(const GameObject& o) const;
     void Live(Component& c, bool on);
     void RunFirstFrames();
+    void StepSystems(bool inputStage);
+    void MergeOrdered();
+    template <class F>
+    void ForEachLive(F&& call);
     void ProcessDestroyQueue();
     void Teardown(GameObject& obj);
     void FreeObject(GameObject& obj);
@@ -120,7 +134,14 @@ class Scene {
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> live_;  // enabled-and-active; null where one left mid-frame
+    // Enabled-and-active components of execution order 0, in enable order; null
+    // where one left mid-frame (closed up at the end of the frame).
+    std::vector<Component*> live_;
+    // Those of any other order, sorted by order (then enable order); newcomers wait
+    // in orderedPending_ until a stage starts, so no walk ever sees an insertion.
+    std::vector<Component*> ordered_;
+    std::vector<Component*> orderedPending_;
+    bool orderedGaps_ = false;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;

@@ -2,7 +2,14 @@
 // The one scene-wide instance of a component class, reachable from anywhere:
 //   class GameMotor : public Component, public SingleInstance<GameMotor> { ... };
 //   if (GameMotor* gm = GameMotor::Instance()) ...
-// The latest instance made is the one; when it dies, asking gives none.
+//
+// The rule: an instance is registered from its construction to its destruction,
+// whatever its state in between. So it counts before its OnCreate (on an object
+// that is not active yet), while disabled and on an inactive object, and until the
+// end of the frame it was destroyed in (when it is freed). The latest one built is
+// the one; an older one dying leaves the latest registered; when the registered
+// one dies asking gives none, even if an older one still lives (a scene holds one
+// of each, so a second is a mistake and the first is not brought back).
 namespace Tavrik::Engine {
 
 template <class T>

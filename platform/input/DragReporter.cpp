@@ -7,7 +7,42 @@
 
 namespace Tavrik::Engine {
 
-void DragReporter::OnFrame() {
+void DragSystem::Add(DragReporter* r) {
+    if (std::find(reporters_.begin(), reporters_.end(), r) == reporters_.end())
+        reporters_.push_back(r);
+}
+
+void DragSystem::Remove(DragReporter* r) {
+    auto it = std::find(reporters_.begin(), reporters_.end(), r);
+    if (it == reporters_.end()) return;
+    if (stepping_)
+        *it = nullptr;
+    else
+        reporters_.erase(it);
+}
+
+void DragSystem::Step() {
+    stepping_ = true;
+    // Only the reporters listed as the stage began: one enabled by a drag handler
+    // reports from the next frame.
+    size_t n = reporters_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (DragReporter* r = reporters_[i]) r->Report();
+    stepping_ = false;
+    reporters_.erase(std::remove(reporters_.begin(), reporters_.end(), nullptr), reporters_.end());
+}
+
+void DragReporter::OnEnable() {
+    GetScene().GetSystem<DragSystem>().Add(this);
+}
+
+void DragReporter::OnDisable() {
+    ignored_.clear();
+    last_ = {};
+    if (DragSystem* s = GetScene().FindSystem<DragSystem>()) s->Remove(this);
+}
+
+void DragReporter::Report() {
     last_ = {};
     Vec2 sum{};
     int count = 0;

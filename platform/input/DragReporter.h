@@ -10,13 +10,16 @@
 // Which fingers count: those touching (not ended or cancelled), optionally not
 // the ones that went down over a UI element, and only when their number is
 // `requiredFingerCount` (0: any number).
-// The report comes in this component's per-frame step; Input has already been
-// updated for the frame by then.
+// The report comes in the scene's input stage, before any component's first
+// frame or step (see Scene.h), so whoever reads LastDelta() or hears OnDrag gets
+// this frame's movement in this frame, whatever order the components were added.
+// A reporter enabled during a frame reports from the next one.
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
+#include "platform/Scene.h"
 
 namespace Tavrik::Engine {
 
@@ -33,18 +36,37 @@ class DragReporter : public Component {
 
     Event<OnDragDelegate> OnDrag;
 
-    DragReporter() { wantsAfterFrame_ = false; }
+    DragReporter() {
+        wantsFrame_ = false;
+        wantsAfterFrame_ = false;
+    }
 
     // The last report (zero when none came this frame).
     Vec2 LastDelta() const { return last_; }
 
   protected:
-    void OnFrame() override;
-    void OnDisable() override { ignored_.clear(); }
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
+    friend class DragSystem;
+    void Report();
     Vec2 last_{};
     std::vector<int> ignored_;  // fingers that went down over the UI
+};
+
+// Steps the scene's enabled reporters in the input stage, in enable order.
+class DragSystem : public SceneSystem {
+  public:
+    static constexpr FrameStage kStage = FrameStage::Input;
+    explicit DragSystem(Scene&) {}
+    void Step() override;
+    void Add(DragReporter* r);
+    void Remove(DragReporter* r);
+
+  private:
+    std::vector<DragReporter*> reporters_;
+    bool stepping_ = false;
 };
 
 }  // namespace Tavrik::Engine

@@ -83,6 +83,37 @@ TEST_CASE("two fingers report the movement of their centre") {
     }
 }
 
+namespace {
+// Reads the reporter in its own step, as the movement does.
+struct DragReader : Component {
+    Ref<DragReporter> drag;
+    Reports seen;
+    void OnFrame() override {
+        if (DragReporter* d = drag.Get()) seen.emplace_back(Time::FrameCount(), d->LastDelta());
+    }
+};
+}  // namespace
+
+TEST_CASE("the movement reaches a reader in the same frame whatever order they were added") {
+    for (bool readerFirst : {true, false}) {
+        CAPTURE(readerFirst);
+        TestWorld w;
+        InputScript script;
+        script.Install(w.engine);
+        Input::SetScreen({1080, 1920}, 1);
+        GameObject& player = w.scene().CreateObject("player");
+        DragReader* reader = readerFirst ? &player.AddComponent<DragReader>() : nullptr;
+        DragReporter& drag = player.AddComponent<DragReporter>();
+        if (!reader) reader = &player.AddComponent<DragReader>();
+        reader->drag = &drag;
+        script.AtFrame(2).Drag(1, {100, 100}, {130, 100}, 3);  // (10, 0) on frames 3..5
+        w.step(6);
+        CheckReports(
+            reader->seen,
+            {{1, {0, 0}}, {2, {0, 0}}, {3, {10, 0}}, {4, {10, 0}}, {5, {10, 0}}, {6, {0, 0}}});
+    }
+}
+
 TEST_CASE("raw pixels and screen fractions, and nothing without a finger") {
     DragFixture f(3);
     f.w.step(5);

@@ -126,6 +126,95 @@ TEST_CASE("changes made during a frame are safe and take effect at the defined m
     CHECK_FALSE(ref);
 }
 
+namespace {
+// Enables a new Probe from the call named by `when` ("first" or "after").
+struct Enabler : Component {
+    std::string when;
+    explicit Enabler(std::string w) : when(std::move(w)) {}
+    void Make() {
+        if (GetGameObject().GetComponent<Probe>()) return;
+        GetGameObject().AddComponent<Probe>(when);
+    }
+    void OnFirstFrame() override {
+        if (when == "first") Make();
+    }
+    void OnAfterFrame() override {
+        if (when == "after") Make();
+    }
+};
+struct Ordered : Component {
+    std::string tag;
+    Ordered(std::string t, int order) : tag(std::move(t)) { executionOrder_ = order; }
+    void OnFrame() override { g_calls.push_back(tag + ".frame"); }
+    void OnAfterFrame() override { g_calls.push_back(tag + ".after"); }
+};
+}  // namespace
+
+TEST_CASE("a component enabled mid-frame starts in that frame only from a first-frame call") {
+    TestWorld w;
+    g_calls.clear();
+    w.scene().CreateObject("o").AddComponent<Enabler>("first");
+    w.step();
+    // Made inside another's OnFirstFrame: its first frame and steps come this frame.
+    CHECK(g_calls == std::vector<std::string>{"first.create", "first.enable", "first.first",
+                                              "first.frame", "first.after"});
+
+    w.scene().CreateObject("o2").AddComponent<Enabler>("after");
+    g_calls.clear();
+    w.step();
+    // Made in an after-frame step: nothing more this frame, all of it next frame.
+    CHECK(g_calls ==
+          std::vector<std::string>{"first.frame", "first.after", "after.create", "after.enable"});
+    g_calls.clear();
+    w.step();
+    CHECK(g_calls == std::vector<std::string>{"after.first", "first.frame", "after.frame",
+                                              "first.after", "after.after"});
+}
+
+TEST_CASE("within a stage components run by execution order, then by enable order") {
+    TestWorld w;
+    Scene& s = w.scene();
+    // Built in the "wrong" order: labels first, the camera last.
+    GameObject& labels = s.CreateObject("labels");
+    labels.AddComponent<Ordered>("label1", 0);
+    labels.AddComponent<Ordered>("late", 10);
+    Ordered& label2 = labels.AddComponent<Ordered>("label2", 0);
+    s.CreateObject("camera").AddComponent<Ordered>("camera", -100);
+    s.CreateObject("early").AddComponent<Ordered>("early", -100);
+    g_calls.clear();
+    w.step();
+    const std::vector<std::string> frame = {"camera.frame", "early.frame", "label1.frame",
+                                            "label2.frame", "late.frame"};
+    std::vector<std::string> want = frame;
+    for (const char* t : {"camera", "early", "label1", "label2", "late"})
+        want.push_back(std::string(t) + ".after");
+    CHECK(g_calls == want);
+
+    // Enabled again: last among its order.
+    label2.SetEnabled(false);
+    label2.SetEnabled(true);
+    g_calls.clear();
+    w.step();
+    CHECK(std::vector<std::string>(g_calls.begin(), g_calls.begin() + 5) ==
+          std::vector<std::string>{"camera.frame", "early.frame", "label1.frame", "label2.frame",
+                                   "late.frame"});
+    // An ordered component disabled in the middle of a stage is not called later in it.
+    struct Disabler : Component {
+        Ref<Component> victim;
+        Disabler() { executionOrder_ = -200; }
+        void OnFrame() override {
+            if (Component* v = victim.Get()) v->SetEnabled(false);
+        }
+    };
+    Disabler& d = s.CreateObject("d").AddComponent<Disabler>();
+    d.victim = labels.GetComponents<Ordered>()[1];  // "late"
+    w.step();
+    g_calls.clear();
+    w.step();
+    CHECK(std::find(g_calls.begin(), g_calls.end(), "late.frame") == g_calls.end());
+    CHECK(std::find(g_calls.begin(), g_calls.end(), "camera.after") != g_calls.end());
+}
+
 TEST_CASE("destruction takes children along and every weak reference reads as none") {
     TestWorld w;
     GameObject& parent = w.scene().CreateObject("parent");
@@ -162,14 +251,36 @@ TEST_CASE("templates build a tree whose components are created once it is comple
     CHECK(a.GetComponentsInChildren<Probe>().size() == 2);
 }
 
-TEST_CASE("single instance is the latest live one and none after it dies") {
+TEST_CASE("a single instance counts from construction to destruction, the latest built wins") {
     TestWorld w;
     CHECK(Solo::Instance() == nullptr);
-    GameObject& o = w.scene().CreateObject("solo");
-    Solo& s = o.AddComponent<Solo>();
+    GameObject& parent = w.scene().CreateObject("inactive parent");
+    parent.SetActive(false);
+    GameObject& o = w.scene().CreateObject("solo", &parent.GetTransform());
+    Solo& s = o.AddComponent<Solo>();  // not created yet: its object is inactive
     CHECK(Solo::Instance() == &s);
+    parent.SetActive(true);
+    s.SetEnabled(false);
+    CHECK(Solo::Instance() == &s);  // disabled still counts
+
+    // A second one takes over; the first dying changes nothing.
+    GameObject& o2 = w.scene().CreateObject("solo2");
+    Solo& s2 = o2.AddComponent<Solo>();
+    CHECK(Solo::Instance() == &s2);
     w.scene().Destroy(o);
     w.step();
+    CHECK(Solo::Instance() == &s2);
+
+    // Destroyed: still the instance until it is freed at the end of the frame.
+    struct Asker : Component {
+        Solo* seen = nullptr;
+        void OnAfterFrame() override { seen = Solo::Instance(); }
+    };
+    Asker& asker = w.scene().CreateObject("asker").AddComponent<Asker>();
+    w.step();
+    w.scene().Destroy(o2);
+    w.step();
+    CHECK(asker.seen == &s2);
     CHECK(Solo::Instance() == nullptr);
 }
 
