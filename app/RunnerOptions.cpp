@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -45,7 +46,10 @@ bool ParseSeconds(const std::string& text, float& out) {
     if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
     // The engine clamps longer frames; refusing them says so instead of hiding it.
     if (v <= 0 || v > Engine::Engine::kMaxFrameTime) return false;
-    out = static_cast<float>(v);
+    // A step too small for a float (1e-50 becomes 0, 1e-40 a denormal) is no step.
+    float f = static_cast<float>(v);
+    if (!(f >= std::numeric_limits<float>::min())) return false;
+    out = f;
     return true;
 }
 
@@ -126,6 +130,11 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
             error = "bad value '" + value + "' for " + name;
             return ParseOutcome::Error;
         }
+    }
+    // A screenshot is of the last frame: a run of no frames has none to write.
+    if (!out.screenshot.empty() && out.frames == 0) {
+        error = "--screenshot needs at least one frame (--frames 0 draws none)";
+        return ParseOutcome::Error;
     }
     return ParseOutcome::Run;
 }

@@ -23,10 +23,14 @@ expect_match("${out}" "usage: runner.*--headless.*--frames N.*--data-dir DIR.*--
     "--help")
 
 foreach(bad "--bogus" "--frames;x" "--frames" "--frames;-1" "--fixed-dt;0" "--fixed-dt;nan"
-        "--fixed-dt;5" "--headless=yes")
+        "--fixed-dt;5" "--fixed-dt;1e-50" "--fixed-dt;1e-40" "--headless=yes"
+        "--frames;0;--screenshot;${WORK}/none.png" "--screenshot;${WORK}/none.png;--frames=0")
     expect_run(2 ${bad})
     expect_match("${err}" "usage: runner" "${bad}")
 endforeach()
+if(EXISTS ${WORK}/none.png)
+    message(FATAL_ERROR "a refused --screenshot run still wrote its file")
+endif()
 
 # A headless run makes its data folder, its log and its store, and stops when told.
 expect_run(0 --headless --frames 30 --fixed-dt 0.02 --data-dir ${WORK}/data)
