@@ -89,6 +89,25 @@ const std::vector<Flag>& Flags() {
              o.screenshot = v;
              return !v.empty();
          }},
+        {"--input-script", "FILE", "feed the input from FILE, a JSON list of actions (see README)",
+         [](const std::string& v, RunnerOptions& o) {
+             o.inputScript = v;
+             return !v.empty();
+         }},
+        {"--record-input", "FILE", "write what the player did to FILE, in the same form",
+         [](const std::string& v, RunnerOptions& o) {
+             o.recordInput = v;
+             return !v.empty();
+         }},
+        {"--bot", nullptr, "a bot plays: touches to start and steers by drags",
+         [](const std::string&, RunnerOptions& o) {
+             o.bot = true;
+             return true;
+         }},
+        {"--levels", "N", "stop after N finished levels (won or lost), one line printed per level",
+         [](const std::string& v, RunnerOptions& o) {
+             return ParseCount(v, o.levels) && o.levels > 0;
+         }},
     };
     return flags;
 }

@@ -12,7 +12,11 @@ struct RunnerOptions {
     float fixedStep = 1.0f / 60.0f;  // seconds per frame of a headless run
     int windowWidth = 540;           // --window WxH, in screen points
     int windowHeight = 960;
-    std::string screenshot;  // --screenshot FILE.png: the last frame of a windowed run
+    std::string screenshot;   // --screenshot FILE.png: the last frame of a windowed run
+    std::string inputScript;  // --input-script FILE: input fed from a JSON script
+    std::string recordInput;  // --record-input FILE: what the player did, as a script
+    bool bot = false;         // --bot: a bot plays through the input
+    int64_t levels = -1;      // --levels N: stop after N finished levels; negative: no limit
 };
 
 enum class ParseOutcome { Run, Help, Error };

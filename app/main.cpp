@@ -2,18 +2,25 @@
 // the preference store, builds the scenes and runs frames until told to stop.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "app/Backends.h"
+#include "app/LevelTally.h"
 #include "app/RunnerOptions.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Time.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptFile.h"
 #include "platform/render/Font.h"
+#include "player/RunnerBot.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -47,6 +54,17 @@ std::string StartLogFile(const std::string& dataDir) {
 }
 
 int Run(const App::RunnerOptions& options) {
+    // A script that cannot be played is refused before anything starts.
+    Engine::InputScript script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        if (!Engine::LoadInputScriptFile(options.inputScript, script, error)) {
+            std::fprintf(stderr, "runner: --input-script %s: %s\n", options.inputScript.c_str(),
+                         error.c_str());
+            return 2;
+        }
+    }
+
     std::unique_ptr<Engine::LogSink> console = App::MakeConsoleLogSink();
     Engine::AddLogSink(console.get());
 
@@ -74,6 +92,20 @@ int Run(const App::RunnerOptions& options) {
         Engine::Engine engine;
         RegisterGameScenes(engine);
         std::unique_ptr<App::RunBackends> backends = App::ChooseBackends(engine, options);
+        // Input from a script or the bot goes through the same path as a backend's.
+        if (!options.inputScript.empty()) engine.AddInputSource([&script] { script.Feed(); });
+        std::unique_ptr<RunnerBot> bot;
+        if (options.bot) {
+            bot = std::make_unique<RunnerBot>();
+            RunnerBot* b = bot.get();
+            engine.AddInputSource([b] { b->Feed(); });
+        }
+        Engine::InputRecorder recorder;
+        if (!options.recordInput.empty()) recorder.Attach(engine);
+        std::unique_ptr<App::LevelTally> tally;
+        if (options.levels > 0)
+            tally = std::make_unique<App::LevelTally>(engine, options.levels, stdout);
+        auto wallStart = std::chrono::steady_clock::now();
         if (!backends) {
             status = 1;
         } else if (engine.LoadScene(kBootSceneName)) {
@@ -87,8 +119,28 @@ int Run(const App::RunnerOptions& options) {
                             (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
             Engine::Log("runner: stopped after " + std::to_string(frames) + " frames");
             status = backends->ExitStatus();
+            if (tally) {
+                double wall =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
+                        .count();
+                double game = Engine::Time::TimeSinceStart();
+                std::printf("runner: %lld levels, %s s of game time in %s s (%s times real time)\n",
+                            static_cast<long long>(tally->Finished()),
+                            Engine::FormatFixed(game, 1).c_str(),
+                            Engine::FormatFixed(wall, 2).c_str(),
+                            Engine::FormatFixed(wall > 0 ? game / wall : 0, 0).c_str());
+            }
         } else {
             status = 1;
+        }
+        if (!options.recordInput.empty()) {
+            std::string error;
+            if (recorder.WriteFile(options.recordInput, error))
+                Engine::Log("runner: input recorded to " + options.recordInput);
+            else {
+                Engine::LogWarning("runner: " + error);
+                if (status == 0) status = 1;
+            }
         }
         // The scene goes first: its components may still write preferences.
     }

@@ -90,6 +90,8 @@ void Engine::Step(float dt) {
     dt = dt > 0 ? std::min(dt, kMaxFrameTime) : 0.0f;
     Time::BeginFrame(dt);
     if (inputStage_) inputStage_();  // the backend feeds what happened since the last frame
+    for (auto& source : inputSources_)
+        source();
     Input::BeginFrame();
     RunPumps();
     if (scene_) scene_->RunFrame();

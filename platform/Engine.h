@@ -72,6 +72,11 @@ class Engine {
     // and before the scene's frame, until it returns false. Pumps go with the engine.
     void CallEachFrame(std::function<bool()> fn) { pumps_.push_back(std::move(fn)); }
 
+    // Input that does not come from the backend (a script, a bot): each source runs in
+    // the input stage after the backend's own, before the frame's input is read, for as
+    // long as the engine lives. Sources must outlive the engine's use of them.
+    void AddInputSource(std::function<void()> f) { inputSources_.push_back(std::move(f)); }
+
     // Stages filled by the backends chosen in app/.
     void SetInputStage(std::function<void()> f) { inputStage_ = std::move(f); }
     void SetRenderStage(std::function<void(Scene&)> f) { renderStage_ = std::move(f); }
@@ -100,6 +105,7 @@ class Engine {
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::vector<std::function<bool()>> pumps_;
     std::function<void()> inputStage_;
+    std::vector<std::function<void()>> inputSources_;
     std::function<void(Scene&)> renderStage_;
     int loadFrames_ = 3;
     int targetFrameRate_ = -1;

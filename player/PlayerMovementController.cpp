@@ -1,13 +1,13 @@
 #include "player/PlayerMovementController.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelManager.h"
+#include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -22,18 +22,6 @@
 namespace Tavrik {
 
 namespace {
-
-std::string DefaultDecimal(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", v);
-    return buf;
-}
-
-std::string TwoDecimals(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-    return buf;
-}
 
 Engine::SplinePath* RoadPath() {
     LevelManager* m = LevelManager::Instance();
@@ -155,7 +143,7 @@ void PlayerMovementController::OnDisable() {
 // --- speed ----------------------------------------------------------------------
 
 void PlayerMovementController::SetFollowSpeed(float f) {
-    Engine::Log("splineMovement SetFollowSpeed: " + DefaultDecimal(f));
+    Engine::Log("splineMovement SetFollowSpeed: " + Engine::FormatFloat(f));
     if (Engine::PathFollower* follower = splineFollower.Get()) follower->SetFollowSpeed(f);
     OnFollowSpeedUpdate.Raise(fDefaultFollowSpeed, f);
 }
@@ -419,7 +407,7 @@ void PlayerMovementController::TranslateAB(Engine::Vec2 magnitude) {
 void PlayerMovementController::Translate(Engine::Vec3 vector) {
     if (Space == TranslateSpace::Self) {
         const Engine::Transform& t = Moved().GetTransform();
-        vector = t.TransformDirection(Engine::Scale(vector, t.LossyScale()));
+        vector = t.TransformVector(vector);
     }
     TranslateWorld(vector);
 }
@@ -460,16 +448,17 @@ Engine::Sequence PlayerMovementController::PushBackSequence() {
 void PlayerMovementController::JumpRamp() {
     Engine::GameObject* holder = ModelHolder();
     if (!holder) return;
-    Engine::Log(DefaultDecimal(static_cast<float>(Engine::Time::TimeSinceStart())) +
-                " -> jump start - fJumpUpDuration: " + TwoDecimals(kJumpDuration));
+    Engine::Log(Engine::FormatFloat(static_cast<float>(Engine::Time::TimeSinceStart())) +
+                " -> jump start - fJumpUpDuration: " + Engine::FormatFixed(kJumpDuration, 2));
     Engine::Ref<Engine::GameObject> ref = holder;
     Engine::Ease down = easeJumpDown;
     Engine::Tween::CompleteAll(holder->GetTransform());
     Engine::Tween::LocalMoveY(holder->GetTransform(), kJumpHeight, kJumpDuration)
         .SetEase(easeJumpUp)
         .OnComplete([ref, down] {
-            Engine::Log(DefaultDecimal(static_cast<float>(Engine::Time::TimeSinceStart())) +
-                        " -> jump finish - fJumpUpDuration: " + TwoDecimals(kJumpDuration));
+            Engine::Log(
+                Engine::FormatFloat(static_cast<float>(Engine::Time::TimeSinceStart())) +
+                " -> jump finish - fJumpUpDuration: " + Engine::FormatFixed(kJumpDuration, 2));
             if (Engine::GameObject* h = ref.Get())
                 Engine::Tween::LocalMoveY(h->GetTransform(), 0, kJumpDuration).SetEase(down);
         });

@@ -39,6 +39,9 @@ InputScript& InputScript::WaitSeconds(double seconds) {
 }
 
 InputScript& InputScript::Add(std::function<void()> run) {
+    if (!actions_.empty() &&
+        (actions_.back().byTime != cursorByTime_ || actions_.back().when > cursor_))
+        inOrder_ = false;
     actions_.push_back({cursorByTime_, cursor_, std::move(run)});
     return *this;
 }
@@ -112,7 +115,11 @@ void InputScript::Feed() {
     // run each due one once, in the order added.
     for (size_t i = next_; i < actions_.size(); ++i) {
         Action& a = actions_[i];
-        if (!a.run || !Due(a)) continue;
+        if (!a.run) continue;
+        if (!Due(a)) {
+            if (inOrder_) break;
+            continue;
+        }
         auto run = std::move(a.run);
         a.run = nullptr;
         run();
@@ -127,6 +134,7 @@ void InputScript::Install(Engine& engine) {
 
 void InputScript::Clear() {
     actions_.clear();
+    inOrder_ = true;
     next_ = 0;
     lastTouch_.clear();
 }

@@ -66,6 +66,9 @@ class InputScript {
     bool Due(const Action& a) const;
 
     std::vector<Action> actions_;
+    // While every action was added in time order on one kind of cursor, Feed stops at
+    // the first one not due (long recorded scripts stay cheap per frame).
+    bool inOrder_ = true;
     size_t next_ = 0;  // actions before it have all been fed
     bool cursorByTime_ = false;
     double cursor_ = 1;

@@ -1,0 +1,104 @@
+#include "app/LevelTally.h"
+
+#include <cmath>
+
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
+#include "game-flow/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/Format.h"
+#include "platform/Time.h"
+#include "player/PlayerController.h"
+#include "storage/InventoryManager.h"
+
+namespace Tavrik::App {
+
+LevelTally::LevelTally(Engine::Engine& engine, int64_t levels, std::FILE* out)
+    : engine_(engine), levels_(levels), out_(out) {
+    engine_.CallEachFrame([this] { return Pump(); });
+}
+
+LevelTally::~LevelTally() {
+    if (GameMotor* m = motor_.Get()) {
+        m->OnStartGame.Unsubscribe(this);
+        m->OnFinishGame.Unsubscribe(this);
+    }
+    if (LevelController* h = hub_.Get()) {
+        h->OnFirstTouchOccured.Unsubscribe(this);
+        h->OnPlayerStoppedAtLevelEndLine.Unsubscribe(this);
+        h->OnLevelEndPodiumReached.Unsubscribe(this);
+        h->OnLevelCompleted.Unsubscribe(this);
+        h->OnLevelFailed.Unsubscribe(this);
+    }
+}
+
+// Each frame: take the game scene's motor and hub once they exist (the boot scene
+// comes first).
+bool LevelTally::Pump() {
+    GameMotor* motor = GameMotor::Instance();
+    if (motor && motor != motor_.Get()) {
+        motor_ = motor;
+        motor->OnStartGame.Subscribe(this, [this] { OnStartGame(); });
+        motor->OnFinishGame.Subscribe(this, [this](bool w) { OnFinishGame(w); });
+    }
+    LevelController* hub = LevelManager::Hub();
+    if (hub && hub != hub_.Get()) {
+        hub_ = hub;
+        hub->OnFirstTouchOccured.Subscribe(this, [this] { OnFirstTouch(); });
+        hub->OnPlayerStoppedAtLevelEndLine.Subscribe(
+            this, [this](LevelEndLineController* l, int d) { OnStopped(l, d); });
+        hub->OnLevelEndPodiumReached.Subscribe(this, [this] { OnPodium(); });
+        hub->OnLevelCompleted.Subscribe(this, [this] { OnLevelEnded(); });
+        hub->OnLevelFailed.Subscribe(this, [this] { OnLevelEnded(); });
+    }
+    return true;
+}
+
+void LevelTally::OnStartGame() {
+    LevelData* data = LevelManager::Data();
+    level_ = data ? data->nLevelNumber : 0;
+    InventoryManager* inventory = InventoryManager::Instance();
+    moneyAtStart_ = inventory ? inventory->GetMoneyAmount() : 0.0f;
+    touchTime_ = endTime_ = -1;
+    finishLine_ = "-";
+    counting_ = true;
+}
+
+void LevelTally::OnFirstTouch() {
+    touchTime_ = Engine::Time::TimeSinceStart();
+}
+
+void LevelTally::OnStopped(LevelEndLineController*, int nDamageLevel) {
+    finishLine_ = std::to_string(nDamageLevel);
+}
+
+void LevelTally::OnPodium() {
+    finishLine_ = "podium";
+}
+
+void LevelTally::OnLevelEnded() {
+    if (endTime_ < 0) endTime_ = Engine::Time::TimeSinceStart();
+}
+
+void LevelTally::OnFinishGame(bool bWin) {
+    if (!counting_) return;
+    counting_ = false;
+    PlayerController* player = PlayerController::Instance();
+    InventoryManager* inventory = InventoryManager::Instance();
+    float money = inventory ? inventory->GetMoneyAmount() - moneyAtStart_ : 0.0f;
+    double end = endTime_ >= 0 ? endTime_ : Engine::Time::TimeSinceStart();
+    double seconds = touchTime_ >= 0 ? end - touchTime_ : 0.0;
+    gameSeconds_ += seconds;
+    ++finished_;
+    std::string line = "level " + std::to_string(level_) + ": " + (bWin ? "won" : "lost") +
+                       ", player level " + std::to_string(player ? player->GetPlayerLevel() : 0) +
+                       ", finish line " + finishLine_ + ", money " +
+                       std::to_string(static_cast<long long>(std::lround(money))) + ", " +
+                       Engine::FormatFixed(seconds, 1) + " s\n";
+    std::fputs(line.c_str(), out_);
+    std::fflush(out_);
+    if (levels_ > 0 && finished_ >= levels_) engine_.Quit();
+}
+
+}  // namespace Tavrik::App

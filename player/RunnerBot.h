@@ -1,0 +1,60 @@
+#pragma once
+// A player made of code, for tests, balance runs and soak runs. It plays through the
+// same input a person uses: it presses on the play field to start a level, keeps the
+// finger down and drags sideways towards the best lane ahead (collectibles it can
+// take, away from obstacles and from rivals stronger than it), and on the finish view
+// presses T (the view's play key) to go on, so a lost level is retried as the game
+// does. It reads the scene as it is (the character, the objects on the road), never
+// the level generator.
+//
+// Feed() runs once per frame in the engine's input stage (Engine::AddInputSource).
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace Tavrik {
+
+class PlayerController;
+
+class RunnerBot {
+  public:
+    // How far ahead the bot looks, in metres along the road, and how fast its finger may
+    // move, in screen points per second.
+    float fLookAhead = 28;
+    float fMaxFingerSpeed = 2400;
+
+    void Feed();
+
+    // The lane the bot steers to now (metres from the road's centre) and the levels it
+    // has started (for tests).
+    float TargetOffset() const { return target_; }
+    int LevelsStarted() const { return started_; }
+
+    // Lane scores for a character of `playerLevel` given what lies ahead: exposed so the
+    // choice can be tested on its own. Each entry is a lateral offset and a value.
+    struct Seen {
+        float lateral;  // metres right of the road's centre
+        float ahead;    // metres ahead of the character
+        int kind;       // 0 collectible, 1 obstacle, 2 rival, 3 bonus road side
+        int level;      // collectible's or rival's level, obstacle's damage
+    };
+    static float BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
+                          float lookAhead);
+
+  private:
+    void Steer(PlayerController& player);
+    std::vector<Seen> Look(PlayerController& player) const;
+    void PressPlayField();
+    void Release();
+
+    bool down_ = false;
+    Engine::Vec2 finger_;  // pixels
+    float target_ = 0;
+    int started_ = 0;
+    uint64_t finishedSince_ = 0;
+    Engine::Ref<PlayerController> player_;
+};
+
+}  // namespace Tavrik
