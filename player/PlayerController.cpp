@@ -1,6 +1,7 @@
 #include "player/PlayerController.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
@@ -38,6 +39,7 @@ void PlayerController::OnCreate() {
     // frame, or steering would lag a frame behind the finger: a component added here
     // runs its per-frame step before this one.
     GetGameObject().GetOrAddComponent<Engine::DragReporter>();
+    levelBarController = GetGameObject().GetComponentInChildren<CharacterLevelBarController>(true);
 }
 
 void PlayerController::OnFirstFrame() {
@@ -211,8 +213,13 @@ void PlayerController::UpdateVisuals() {
     SetUniformScale(CalculateScaleFactor(nPlayerLevel));
 }
 
-void PlayerController::UpdateVisualIndicators(int) {
-    // The label comes with the level-label class.
+void PlayerController::UpdateVisualIndicators(int nLevel) {
+    CharacterLevelBarController* bar = levelBarController.Get();
+    if (!bar) return;
+    bar->SetLabelText(std::to_string(nLevel));
+    Engine::Transform& t = bar->GetTransform();
+    Engine::Tween::CompleteAll(t, false);
+    Engine::Tween::PunchScale(t, {0, 0.1f, 0}, 0.15f, 10, 1);
 }
 
 void PlayerController::ToggleSprintFX(bool bEnabled) {

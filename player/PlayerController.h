@@ -15,6 +15,7 @@
 // reached the model holder spins a full turn and a level-up effect shows.
 #include <vector>
 
+#include "level-objects/CharacterLevelBarController.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -31,7 +32,6 @@ class LevelController;
 class StorageEventsManager;
 class PlayerMovementController;
 class PlayerInteractionController;
-class CharacterLevelBarController;
 class CollectibleController;
 class ObstacleController;
 class MovingObstacleController;
@@ -66,9 +66,7 @@ class PlayerController : public Engine::Component, public Engine::SingleInstance
 
     Engine::Ref<PlayerMovementController> movementController;
     Engine::Ref<PlayerInteractionController> interactionController;
-    // The level label among the children; a plain pointer while the label class is
-    // only declared here, refreshed at creation.
-    CharacterLevelBarController* levelBarController = nullptr;
+    Engine::Ref<CharacterLevelBarController> levelBarController;  // among the children
     Engine::Ref<Engine::Camera> cameraMain;
     Engine::LayerMask lmObstacle, lmCollectible;
     int nLayerCollectible = -1, nLayerObstacle = -1, nLayerStackItem = -1;

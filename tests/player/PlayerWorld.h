@@ -15,6 +15,8 @@
 #include "platform/path/PathFollower.h"
 #include "platform/path/SplinePath.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/TextLabel.h"
+#include "level-objects/CharacterLevelBarController.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMovementController.h"
@@ -26,6 +28,8 @@ struct PlayerWorld : FlowWorld {
     CameraController* camera = nullptr;
     PlayerController* player = nullptr;
     Engine::GameObject* holder = nullptr;
+    CharacterLevelBarController* levelBar = nullptr;
+    Engine::TextLabel* label = nullptr;
     std::vector<Engine::GameObject*> models;
 
     explicit PlayerWorld(float roadLength = 400, int modelCount = 3) {
@@ -54,6 +58,11 @@ struct PlayerWorld : FlowWorld {
         Engine::GameObject& go = s.CreateObject("Player");
         go.SetTag("Player");
         holder = &s.CreateObject("ModelHolder", &go.GetTransform());
+        Engine::GameObject& bar = s.CreateObject("LevelBar", &go.GetTransform());
+        bar.GetTransform().SetLocalPosition({0, 2.5f, 0});
+        levelBar = &bar.AddComponent<CharacterLevelBarController>();
+        label = &s.CreateObject("Text", &bar.GetTransform()).AddComponent<Engine::TextLabel>();
+        levelBar->InitComponents();
         player = &go.AddComponent<PlayerController>();
         player->trModelHolder = holder;
         for (int i = 0; i < modelCount; ++i) {
