@@ -12,7 +12,8 @@ class InputHelper : public Engine::Component {
     InputHelper();
 
     // False without touches; otherwise true exactly when no UI element lies under the
-    // first touch. Only touches count (on desktop the left mouse button is a finger).
+    // first touch, in the UI as last drawn (a hit test over the kept list, UiList.h).
+    // Only touches count (on desktop the left mouse button is a finger).
     static bool IsMouseOrTouchExists();
 };
 

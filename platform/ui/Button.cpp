@@ -1,10 +1,33 @@
 #include "platform/ui/Button.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 
 namespace Tavrik::Engine {
+
+namespace {
+std::vector<Button*>& LiveButtons() {
+    static std::vector<Button*> v;
+    return v;
+}
+}  // namespace
+
+const std::vector<Button*>& Button::EnabledButtons() {
+    return LiveButtons();
+}
+
+void Button::OnEnable() {
+    LiveButtons().push_back(this);
+}
+
+void Button::OnDisable() {
+    pressed_ = false;
+    auto& v = LiveButtons();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
 
 void Button::OnCreate() {
     if (!targetGraphic) targetGraphic = GetGameObject().GetComponent<Image>();

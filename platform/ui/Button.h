@@ -5,6 +5,8 @@
 // is not) takes presses but never clicks. targetGraphic is the graphic whose image
 // the button shows (its face); when unset at creation the Image on the same
 // object is taken. Its colour is tinted by the button's state.
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -41,6 +43,9 @@ class Button : public Component {
     bool IsPressed() const { return pressed_; }
     Color CurrentTint() const;
 
+    // Every enabled button on an active object, in any scene (for the UI walk).
+    static const std::vector<Button*>& EnabledButtons();
+
     // The image of the target graphic, or none.
     Image* GetImage() const;
     // Raises onClick when interactable and active; what the EventSystem calls.
@@ -51,7 +56,8 @@ class Button : public Component {
 
   protected:
     void OnCreate() override;
-    void OnDisable() override { pressed_ = false; }
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     bool interactable_ = true;

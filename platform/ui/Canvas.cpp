@@ -53,13 +53,19 @@ void Canvas::OnDisable() {
 
 std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
     std::vector<Canvas*> out;
+    RootCanvases(scene, out);
+    return out;
+}
+
+void Canvas::RootCanvases(const Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : LiveCanvases())
         if (&c->GetScene() == &scene && c->IsRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Serials are unique, so a plain sort (which allocates nothing) is stable enough.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->enableSerial_ < b->enableSerial_;
     });
-    return out;
 }
 
 }  // namespace Tavrik::Engine

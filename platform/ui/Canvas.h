@@ -39,6 +39,8 @@ class Canvas : public Component {
 
     // Enabled root canvases of `scene`, in draw order.
     static std::vector<Canvas*> RootCanvases(const Scene& scene);
+    // The same into `out` (cleared first), without allocating once it has room.
+    static void RootCanvases(const Scene& scene, std::vector<Canvas*>& out);
     bool IsRoot() const;
 
   protected:

@@ -1,13 +1,10 @@
 #pragma once
-// What the UI shows and what lies under a screen point.
+// Touches on the screen UI.
 //
-// CollectUiDrawList flattens every enabled root Canvas of a scene into graphics in
-// draw order (canvases by sort order; inside one, parents before children and
-// siblings in order), each with its screen rectangle and final colour: what the
-// renderer draws. UiRaycastAll lists the raycast targets under a screen point,
-// front-most first, skipping inactive objects, disabled graphics and subtrees of a
-// CanvasGroup that does not block raycasts. A transparent raycast target still
-// counts (an invisible hit area).
+// UiRaycastAll lists the raycast targets under a screen point, front-most first,
+// and UiButtonAt gives the button a press there goes to; both read the scene's
+// UiList (UiList.h), the same list the renderer draws, so a touch lands on what
+// the player sees.
 //
 // EventSystem, one per scene, turns touches (and the mouse, when it is not already
 // a finger) into button presses and clicks at the start of its per-frame step:
@@ -23,6 +20,7 @@
 #include "platform/Ref.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/Rect.h"
+#include "platform/ui/UiList.h"
 
 namespace Tavrik::Engine {
 
@@ -30,21 +28,9 @@ class Graphic;
 class Button;
 class Scene;
 
-struct UiDrawItem {
-    const Graphic* graphic = nullptr;  // an Image or a TextLabel (Graphic::Kind)
-    Rect rect;                         // screen pixels
-    Color color;                       // colour × render alpha × group alpha × tint
-    float pixelScale = 1;              // pixels per canvas unit here (font sizes)
-    int canvasSortOrder = 0;
-    int order = 0;             // position in the list
-    bool raycastable = false;  // a raycast target not blocked by a group
-    bool interactable = true;  // no CanvasGroup above forbids interaction
-};
-
-std::vector<UiDrawItem> CollectUiDrawList(const Scene& scene);
-std::vector<Graphic*> UiRaycastAll(const Scene& scene, Vec2 screenPos);
+std::vector<Graphic*> UiRaycastAll(Scene& scene, Vec2 screenPos);
 // The button a press at `screenPos` goes to: the front-most hit or its parents.
-Button* UiButtonAt(const Scene& scene, Vec2 screenPos);
+Button* UiButtonAt(Scene& scene, Vec2 screenPos);
 
 class EventSystem : public Component, public SingleInstance<EventSystem> {
   public:
@@ -53,7 +39,8 @@ class EventSystem : public Component, public SingleInstance<EventSystem> {
     static EventSystem* Current() { return Instance(); }
 
     std::vector<Graphic*> RaycastAll(Vec2 screenPos) const;
-    bool IsPointerOverUi(Vec2 screenPos) const { return !RaycastAll(screenPos).empty(); }
+    // A hit test over the kept list, allocating nothing.
+    bool IsPointerOverUi(Vec2 screenPos) const;
 
     // Runs the presses and clicks of this frame's touches and mouse; the per-frame
     // step calls it, tests may call it after feeding input.

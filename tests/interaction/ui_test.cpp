@@ -14,6 +14,7 @@
 #include "platform/ui/ScreenView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiList.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik::Engine;
@@ -132,23 +133,29 @@ TEST_CASE("a hit test finds a button under the point and nothing off it") {
     CHECK(UiButtonAt(f.w.scene(), kCentre) == f.button);
     CHECK(EventSystem::Current()->IsPointerOverUi(kCentre));
 
+    // Changes show from the next frame on (what the player then sees).
     SUBCASE("a group that does not block raycasts hides it") {
         f.canvas->AddComponent<CanvasGroup>().blocksRaycasts = false;
+        f.w.step();
         CHECK(UiRaycastAll(f.w.scene(), kCentre).empty());
     }
     SUBCASE("an inactive object is not hit") {
         f.buttonObj->SetActive(false);
+        f.w.step();
         CHECK(UiRaycastAll(f.w.scene(), kCentre).empty());
     }
     SUBCASE("a disabled canvas shows nothing") {
         f.canvas->GetComponent<Canvas>()->SetEnabled(false);
+        f.w.step();
         CHECK(UiRaycastAll(f.w.scene(), kCentre).empty());
     }
     SUBCASE("a label is not a raycast target unless asked, and the front-most comes first") {
         GameObject& label = CreateUiObject(f.w.scene(), "label", &f.buttonObj->GetTransform());
         TextLabel& t = label.AddComponent<TextLabel>("PLAY");
+        f.w.step();
         CHECK(UiRaycastAll(f.w.scene(), kCentre).size() == 1);
         t.raycastTarget = true;
+        f.w.step();
         auto two = UiRaycastAll(f.w.scene(), kCentre);
         REQUIRE(two.size() == 2);
         CHECK(two[0] == &t);
@@ -212,28 +219,114 @@ TEST_CASE("the mouse clicks once, as a finger or on its own") {
     Input::SetMouseActsAsTouch(true);
 }
 
-TEST_CASE("the draw list carries order, colours and tints") {
+TEST_CASE("the UI list carries draw order, colours and tints") {
     UiFixture f;
     f.canvas->AddComponent<CanvasGroup>().alpha = 0.5f;
     GameObject& label = CreateUiObject(f.w.scene(), "label", &f.buttonObj->GetTransform());
     label.AddComponent<TextLabel>("GO", 40, Color{1, 0, 0, 1});
-    auto items = CollectUiDrawList(f.w.scene());
+    UiList& list = UiList::Of(f.w.scene());
+    const auto& items = list.Items();
     REQUIRE(items.size() == 2);
     CHECK(items[0].graphic->Kind() == GraphicKind::Image);
     CHECK(items[1].graphic->Kind() == GraphicKind::Text);
-    CHECK(items[0].order == 0);
-    CHECK(items[1].order == 1);
     CHECK(items[1].color.a == doctest::Approx(0.5f));
     CheckRect(items[0].rect, {440, 910, 200, 100});
     // The button's face is tinted when it cannot be used.
     f.button->SetInteractable(false);
-    items = CollectUiDrawList(f.w.scene());
-    CHECK(items[0].color.r == doctest::Approx(f.button->colors.disabled.r));
-    CHECK(items[0].color.a == doctest::Approx(0.5f * f.button->colors.disabled.a));
+    list.Refresh();
+    CHECK(list.Items()[0].color.r == doctest::Approx(f.button->colors.disabled.r));
+    CHECK(list.Items()[0].color.a == doctest::Approx(0.5f * f.button->colors.disabled.a));
     // SetSprite through the button's own graphic.
     REQUIRE(f.button->GetImage());
     f.button->GetImage()->SetSprite("button_active");
     CHECK(f.buttonObj->GetComponent<Image>()->Sprite() == "button_active");
+}
+
+// What is drawn and what a touch hits come from one walk: each case sets the UI
+// up, then the item of the face, the hit test and a tap must all agree.
+TEST_CASE("drawing and touches follow the same rules for groups, tints and transparency") {
+    struct Row {
+        const char* what;
+        void (*setUp)(UiFixture&, GameObject& face);
+        bool drawn, hit;
+        Color color;  // of the face's item, when drawn
+    };
+    const Color pressed = Button::ColorBlock{}.pressed;
+    const Row rows[] = {
+        {"a plain face", [](UiFixture&, GameObject&) {}, true, true, Color::White()},
+        {"a group faded out: nothing to see, nothing to touch",
+         [](UiFixture& f, GameObject&) { f.canvas->AddComponent<CanvasGroup>().alpha = 0; }, false,
+         false, Color::Clear()},
+        {"a group over 1 is clamped",
+         [](UiFixture& f, GameObject&) { f.canvas->AddComponent<CanvasGroup>().alpha = 3; }, true,
+         true, Color::White()},
+        {"a transparent face is an invisible hit area",
+         [](UiFixture&, GameObject& face) { face.GetComponent<Image>()->SetAlpha(0); }, false, true,
+         Color::Clear()},
+        {"the parent button's pressed tint colours its target on a child",
+         [](UiFixture& f, GameObject& face) {
+             f.button->targetGraphic = face.GetComponent<Image>();
+             f.button->SetPressed(true);
+         },
+         true, true, Color{pressed.r, pressed.g, pressed.b, 1}},
+        {"a disabled button component tints nothing",
+         [](UiFixture& f, GameObject& face) {
+             f.button->targetGraphic = face.GetComponent<Image>();
+             f.button->SetInteractable(false);
+             f.button->SetEnabled(false);
+         },
+         true, true, Color::White()},
+    };
+    for (const Row& r : rows) {
+        std::string what = r.what;
+        CAPTURE(what);
+        UiFixture f;
+        // The face sits on a child of the button object, covering it; the button's
+        // own image does not take touches.
+        f.buttonObj->GetComponent<Image>()->raycastTarget = false;
+        f.buttonObj->GetComponent<Image>()->SetAlpha(0);
+        GameObject& face = CreateUiObject(f.w.scene(), "face", &f.buttonObj->GetTransform());
+        face.GetComponent<RectTransform>()->Stretch();
+        face.AddComponent<Image>("face");
+        r.setUp(f, face);
+        f.w.step();
+        const UiDrawItem* item = nullptr;
+        for (const UiDrawItem& it : UiList::Of(f.w.scene()).Items())
+            if (it.graphic.Get() == face.GetComponent<Image>()) item = &it;
+        bool drawn = item && item->visible;
+        CHECK(drawn == r.drawn);
+        if (drawn && r.drawn) {
+            CHECK(item->color.r == doctest::Approx(r.color.r));
+            CHECK(item->color.a == doctest::Approx(r.color.a));
+        }
+        bool buttonOn = f.button->IsActiveAndEnabled();
+        CHECK((UiButtonAt(f.w.scene(), kCentre) == f.button) == (r.hit && buttonOn));
+        CHECK(EventSystem::Current()->IsPointerOverUi(kCentre) == r.hit);
+        f.button->SetPressed(false);
+        f.tap(kCentre, kCentre);
+        CHECK(f.clicks == (r.hit && f.button->IsEffectivelyInteractable() ? 1 : 0));
+    }
+}
+
+TEST_CASE("hit tests in a frame read the list walked for that frame") {
+    UiFixture f;
+    f.w.step();
+    UiList& list = UiList::Of(f.w.scene());
+    CHECK(list.FirstHit(kCentre) != nullptr);
+    // Moved away mid-frame: touches this frame still land where the UI was drawn,
+    // however often they ask (nothing is walked again) ...
+    f.buttonObj->SetActive(false);
+    for (int i = 0; i < 3; ++i)
+        CHECK(list.FirstHit(kCentre) != nullptr);
+    // ... the next frame sees the change, and Refresh sees it at once.
+    f.w.step();
+    CHECK(list.FirstHit(kCentre) == nullptr);
+    f.buttonObj->SetActive(true);
+    list.Refresh();
+    CHECK(list.FirstHit(kCentre) != nullptr);
+    // A graphic freed since the walk is never handed out.
+    f.w.scene().DestroyImmediate(*f.buttonObj);
+    CHECK(list.FirstHit(kCentre) == nullptr);
 }
 
 TEST_CASE("a label outside any canvas lives in the world") {
@@ -248,7 +341,7 @@ TEST_CASE("a label outside any canvas lives in the world") {
     auto labels = TextLabel::WorldLabels(w.scene());
     REQUIRE(labels.size() == 1);
     CHECK(labels[0] == &world);
-    CHECK(CollectUiDrawList(w.scene()).size() == 1);
+    CHECK(UiList::Of(w.scene()).Items().size() == 1);
 }
 
 TEST_CASE("a slider clamps its value to its range and stretches its fill") {

@@ -67,8 +67,10 @@ TEST_CASE("a finger on a button is not on the play field, whatever a second fing
         Input::FeedTouch(2, kOnField, true);
         u.w.step();
         CHECK_FALSE(InputHelper::IsMouseOrTouchExists());
-        // The button's object switched off: the same finger is on the field now.
+        // The button's object switched off: from the next frame (the first drawn
+        // without it) the same finger is on the field.
         u.canvas->SetActive(false);
+        u.w.step();
         CHECK(InputHelper::IsMouseOrTouchExists());
     }
 }

@@ -10,9 +10,11 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiList.h"
 #include "render/RenderFixture.h"
 
 using namespace Tavrik::Engine;
@@ -160,15 +162,39 @@ TEST_CASE("a canvas group fades the UI below it; a pressed button shows its pres
     Button& button = b.AddComponent<Button>();
     auto centre = [&](const Shot& s) { return s.At(s.width / 2, s.height / 2); };
 
+    Vec2 middle{270, 480};
     CHECK(Near(centre(f.Frame()), face, 3));
+    CHECK(UiButtonAt(f.scene(), middle) == &button);
     group.alpha = 0.5f;
     CHECK_MESSAGE(Near(centre(f.Frame()), Lerp(kSky, face, 0.5f), 4), Describe(centre(f.Frame())));
+    CHECK(UiButtonAt(f.scene(), middle) == &button);
+    // Faded out: not drawn, and a touch there goes through to the play field.
     group.alpha = 0;
     CHECK(Near(centre(f.Frame()), kSky, 3));
+    CHECK(UiButtonAt(f.scene(), middle) == nullptr);
     group.alpha = 1;
     button.SetPressed(true);
     Color pressed = button.colors.pressed;
     CHECK_MESSAGE(Near(centre(f.Frame()), pressed, 4), Describe(centre(f.Frame())));
+
+    SUBCASE("a button tints its target on a child, as the hit test presses it") {
+        GameObject& child = CreateUiObject(f.scene(), "Face", &b.GetTransform());
+        child.GetComponent<RectTransform>()->sizeDelta = {200, 100};
+        auto& childFace = child.AddComponent<Tavrik::Engine::Image>();
+        childFace.color = {0.2f, 0.9f, 0.9f, 1};
+        button.targetGraphic = &childFace;
+        Shot img = f.Frame();
+        // The child in the middle is tinted, the parent's own image around it is not.
+        Color tinted{0.2f * pressed.r, 0.9f * pressed.g, 0.9f * pressed.b};
+        CHECK_MESSAGE(Near(centre(img), tinted, 4), Describe(centre(img)));
+        CHECK(Near(img.At(img.width / 2 + 75, img.height / 2), face, 3));
+        const UiDrawItem* item = nullptr;
+        for (const UiDrawItem& it : UiList::Of(f.scene()).Items())
+            if (it.graphic.Get() == &childFace) item = &it;
+        REQUIRE(item);
+        CHECK(Near(centre(img), item->color, 4));
+        CHECK(UiButtonAt(f.scene(), middle) == &button);
+    }
 }
 #endif
 

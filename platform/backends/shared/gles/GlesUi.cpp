@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiList.h"
 
 namespace Tavrik::Engine::Gles {
 
@@ -24,71 +24,29 @@ TextAlign Horizontal(float f) {
 Color Times(Color c, float a) {
     return {c.r, c.g, c.b, c.a * a};
 }
-Color Tinted(Color c, Color t) {
-    return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
-}
 
 // Named sprites have no artwork: they read as rounded panels, plain colours as rectangles.
 float CornerFor(const Image& img, Vec2 size) {
     return img.sprite.empty() ? 0.0f : 0.18f * std::min(std::fabs(size.x), std::fabs(size.y));
 }
 
-// Button tints by the graphic they colour.
-std::unordered_map<const Graphic*, Color> ButtonTints(const Scene& scene) {
-    std::unordered_map<const Graphic*, Color> tints;
-    for (Button* b : scene.FindObjectsOfType<Button>())
-        if (const Graphic* g = b->targetGraphic.Get()) tints[g] = b->CurrentTint();
-    return tints;
+void DrawText(Canvas2D& canvas, const Font& font, const TextLabel& l, const Rect& r,
+              float pixelsPerUnit, Color col, float alpha) {
+    if (l.text.empty() || !font.IsLoaded()) return;
+    float px = l.fontSize * pixelsPerUnit;
+    if (px < 1) return;
+    Vec2 f = TextLabel::AlignmentFactors(l.alignment);
+    Vec2 size = font.Measure(l.text, px);
+    float x = f.x < -0.5f ? r.x : f.x > 0.5f ? r.x + r.width : r.x + r.width * 0.5f;
+    // Top of the text block by the vertical placement, then the first baseline.
+    float top = f.y > 0.5f    ? r.y + r.height
+                : f.y < -0.5f ? r.y + size.y
+                              : r.y + r.height * 0.5f + size.y * 0.5f;
+    float baseline = top - font.Ascent() * px;
+    Color outline = l.outline ? Times(l.outlineColor, alpha) : Color::Clear();
+    float width = l.fontSize > 0 ? l.outlineWidth / l.fontSize : 0;
+    canvas.Text(l.text, {x, baseline}, px, col, outline, Horizontal(f.x), width);
 }
-
-struct UiWalker {
-    Canvas2D& canvas;
-    const std::unordered_map<const Graphic*, Color>& tints;
-    const Font& font;
-
-    void Walk(const GameObject& o, const UiSpace& space, float alpha) {
-        if (!o.ActiveSelf()) return;
-        if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->Enabled())
-            alpha *= Clamp01(g->alpha);
-        if (alpha <= 0.002f) return;
-        for (const auto& c : o.Components()) {
-            auto* gr = dynamic_cast<const Graphic*>(c.get());
-            if (!gr || !gr->IsActiveAndEnabled()) continue;
-            Color col = Times(gr->color, gr->RenderAlpha() * alpha);
-            if (auto it = tints.find(gr); it != tints.end()) col = Tinted(col, it->second);
-            if (col.a <= 0.002f) continue;
-            Rect r = space.ToScreen(space.rect);
-            if (gr->Kind() == GraphicKind::Image) {
-                auto* img = static_cast<const Image*>(gr);
-                canvas.Rect(r.Min(), r.Max(), col, CornerFor(*img, r.Size()));
-            } else {
-                auto* label = static_cast<const TextLabel*>(gr);
-                DrawText(*label, r, space.scale.y, col, alpha);
-            }
-        }
-        for (const Transform* ch : o.GetTransform().Children()) {
-            const GameObject& child = ch->GetGameObject();
-            Walk(child, UiChildSpace(space, child), alpha);
-        }
-    }
-
-    void DrawText(const TextLabel& l, const Rect& r, float pixelsPerUnit, Color col, float alpha) {
-        if (l.text.empty() || !font.IsLoaded()) return;
-        float px = l.fontSize * pixelsPerUnit;
-        if (px < 1) return;
-        Vec2 f = TextLabel::AlignmentFactors(l.alignment);
-        Vec2 size = font.Measure(l.text, px);
-        float x = f.x < -0.5f ? r.x : f.x > 0.5f ? r.x + r.width : r.x + r.width * 0.5f;
-        // Top of the text block by the vertical placement, then the first baseline.
-        float top = f.y > 0.5f    ? r.y + r.height
-                    : f.y < -0.5f ? r.y + size.y
-                                  : r.y + r.height * 0.5f + size.y * 0.5f;
-        float baseline = top - font.Ascent() * px;
-        Color outline = l.outline ? Times(l.outlineColor, alpha) : Color::Clear();
-        float width = l.fontSize > 0 ? l.outlineWidth / l.fontSize : 0;
-        canvas.Text(l.text, {x, baseline}, px, col, outline, Horizontal(f.x), width);
-    }
-};
 
 }  // namespace
 
@@ -131,7 +89,6 @@ void WorldLabelSink::Panel(const Mat4& model, Vec2 size, Color color, float radi
 }
 
 void CollectWorldLabels(Scene& scene, WorldLabelSink& sink) {
-    auto tints = ButtonTints(scene);
     for (Image* img : scene.FindObjectsOfType<Image>()) {
         if (!img->IsActiveAndEnabled() || !img->IsWorldSpace()) continue;
         Color c = Times(img->color, img->RenderAlpha());
@@ -153,14 +110,16 @@ void CollectWorldLabels(Scene& scene, WorldLabelSink& sink) {
 
 void DrawUi(Scene& scene, Canvas2D& canvas, Vec2, float) {
     const Font& font = Font::Default();
-    auto tints = ButtonTints(scene);
-    UiWalker walker{canvas, tints, font};
-    for (Canvas* c : Canvas::RootCanvases(scene)) {
-        if (!c->IsActiveAndEnabled()) continue;
-        const GameObject& o = c->GetGameObject();
-        UiSpace space = UiSpaceOf(o.GetTransform());
-        if (!space.valid) continue;
-        walker.Walk(o, space, 1.0f);
+    // The same list the hit tests read: what is drawn here is what a touch hits.
+    for (const UiDrawItem& it : UiList::Of(scene).RefreshForDrawing()) {
+        const Graphic* gr = it.graphic.Get();
+        if (!it.visible || !gr) continue;
+        if (gr->Kind() == GraphicKind::Image)
+            canvas.Rect(it.rect.Min(), it.rect.Max(), it.color,
+                        CornerFor(*static_cast<const Image*>(gr), it.rect.Size()));
+        else
+            DrawText(canvas, font, *static_cast<const TextLabel*>(gr), it.rect, it.pixelScale,
+                     it.color, it.groupAlpha);
     }
 }
 
