@@ -62,7 +62,8 @@ function(tavrik_app_link_flags target)
         # beside runner.wasm and hands over before start-up.
         target_link_options(${target} PRIVATE -sALLOW_MEMORY_GROWTH=1 -lopenal
             -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
-            -sEXPORTED_RUNTIME_METHODS=[] --preload-file ${TAVRIK_ASSET_DIR}@/assets)
+            -sEXPORTED_FUNCTIONS=_main,_tavrik_probe
+            -sEXPORTED_RUNTIME_METHODS=ccall --preload-file ${TAVRIK_ASSET_DIR}@/assets)
         # A changed asset packs again.
         file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files})

@@ -4,11 +4,17 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <cstdio>
+#include <sstream>
+
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/backends/shared/gles/GlesRenderer.h"
 #include "platform/backends/web/WebInput.h"
 #include "platform/backends/web/WebServices.h"
+#include "platform/input/Input.h"
 
 namespace Tavrik::Engine::Web {
 
@@ -20,7 +26,73 @@ EM_JS(void, TavrikFrameDrawn, (double frame), {
 });
 // clang-format on
 
+const char* PhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        default:
+            return "Cancelled";
+    }
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
 }  // namespace
+
+// The page's window into a running game, for its tests (Module.ccall("tavrik_probe",
+// "string", ["string"], [question])). Answers are JSON:
+//   "state"              {"paused", "width", "height", "touches": [{"id","x","y","phase"}]}
+//   "object NAME"        {"found", "x", "y", "z"}: the world position of a scene object
+//   "set-int KEY VALUE"  writes an int to the preference store, as the game would
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
+    static std::string answer;
+    std::istringstream in(question ? question : "");
+    std::string verb;
+    in >> verb;
+    Engine* engine = Engine::Current();
+    std::ostringstream out;
+    if (verb == "state") {
+        out << "{\"paused\":" << (engine && engine->AppPaused() ? "true" : "false")
+            << ",\"width\":" << Number(Input::ScreenSize().x)
+            << ",\"height\":" << Number(Input::ScreenSize().y) << ",\"touches\":[";
+        const char* sep = "";
+        for (const Touch& t : Input::Touches()) {
+            out << sep << "{\"id\":" << t.fingerId << ",\"x\":" << Number(t.position.x)
+                << ",\"y\":" << Number(t.position.y) << ",\"phase\":\"" << PhaseName(t.phase)
+                << "\"}";
+            sep = ",";
+        }
+        out << "]}";
+    } else if (verb == "object") {
+        std::string name;
+        std::getline(in >> std::ws, name);
+        GameObject* obj =
+            engine && engine->ActiveScene() ? engine->ActiveScene()->Find(name) : nullptr;
+        Vec3 p = obj ? obj->GetTransform().Position() : Vec3{};
+        out << "{\"found\":" << (obj ? "true" : "false") << ",\"x\":" << Number(p.x)
+            << ",\"y\":" << Number(p.y) << ",\"z\":" << Number(p.z) << "}";
+    } else if (verb == "set-int") {
+        std::string key;
+        int value = 0;
+        in >> key >> value;
+        Preferences().SetInt(key, value);
+        out << "{\"ok\":true}";
+    } else {
+        out << "{\"error\":\"unknown question\"}";
+    }
+    answer = out.str();
+    return answer.c_str();
+}
 
 struct WebRun::Parts {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;

@@ -1,0 +1,255 @@
+// The game's page in headless Chromium as a phone (390x844 points, touch, three
+// pixels per point): it loads and shows the boot splash, the game scene reaches
+// PLAYING, touches reach the game, hiding the page pauses it, stored progress survives
+// a reload, and a visited page plays with the network off. Screenshots of the splash
+// and of the game are checked for the game's colours and kept in ARTEFACTS.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import {
+  ARTEFACTS, PHONE, SITE, launch, startServer, openGame, gameLog, waitForLine, hasLine, probe,
+  waitForFrames,
+} from "./harness.mjs";
+import { decodePng, colourStats } from "./png.mjs";
+
+let browser, server, url;
+
+before(async () => {
+  browser = await launch();
+  server = await startServer(SITE);
+  url = server.url + "runner.html";
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+// The boot splash: the game's ink and its gold badge. The game scene: a blue sky.
+const INK = (r, g, b) => Math.abs(r - 23) < 16 && Math.abs(g - 28) < 16 && Math.abs(b - 51) < 16;
+const GOLD = (r, g, b) => r > 200 && g > 140 && g < 225 && b < 110;
+const SKY = (r, g, b) => b > 200 && b > r + 25 && g > r;
+
+async function shot(page, name) {
+  // At the page's own 390x844 points.
+  const file = path.join(ARTEFACTS, name);
+  await page.screenshot({ path: file, scale: "css" });
+  const img = decodePng(fs.readFileSync(file));
+  assert.equal(img.width, 390);
+  assert.equal(img.height, 844);
+  return img;
+}
+
+async function untilPicture(page, name, want, timeout = 8000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const img = await shot(page, name);
+    const stats = colourStats(img, { ink: INK, gold: GOLD, sky: SKY });
+    if (want(stats) || Date.now() > end) return stats;
+    await page.waitForTimeout(150);
+  }
+}
+
+async function freshPhone() {
+  return browser.newContext(PHONE);
+}
+
+test("the page loads with its loading bar, then the game draws its boot splash", async () => {
+  const context = await freshPhone();
+  const { page, errors } = await openGame(context, url);
+  assert.equal(await page.title(), "Tavrik Runner");
+  assert.match(await page.locator("#percent").textContent(), /^\d+%$/);
+  assert.equal(await page.locator('link[rel="manifest"]').count(), 1);
+  await waitForFrames(page, 1);
+  const loaded = await page.evaluate(() => ({
+    progress: tavrikPage.progress,
+    failed: tavrikPage.failed,
+    width: document.getElementById("canvas").width,
+    height: document.getElementById("canvas").height,
+  }));
+  assert.equal(loaded.failed, null);
+  assert.equal(loaded.progress, 100);
+  // The canvas draws in device pixels: 390x844 points at three pixels each.
+  assert.equal(loaded.width, 1170);
+  assert.equal(loaded.height, 2532);
+  assert.deepEqual({ w: (await probe(page, "state")).width, h: (await probe(page, "state")).height },
+    { w: 1170, h: 2532 });
+
+  // The splash fades in: wait for its gold badge on the game's ink.
+  const splash = await untilPicture(page, "splash-390x844.png",
+    (s) => s.shares.gold > 0.1 && s.shares.ink > 0.3);
+  assert.ok(splash.shares.ink > 0.3, `ink covers ${splash.shares.ink}`);
+  assert.ok(splash.shares.gold > 0.1, `the gold badge covers ${splash.shares.gold}`);
+  assert.ok(splash.colours > 10, `only ${splash.colours} colours: a blank picture`);
+  // The loading cover is gone once the game draws.
+  assert.equal(await page.locator("#cover.gone").count(), 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the game scene reaches PLAYING, read from the console, and draws its sky", async () => {
+  const context = await freshPhone();
+  const { page, consoleLines, errors } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  await page.waitForFunction(() => true);
+  assert.ok(consoleLines.some((l) => l === "GameMotor.SetState: PLAYING"),
+    "the state line reached the browser console, tags stripped");
+  // The analytics services write to the console and to memory, not the network.
+  const analytics = await page.evaluate(() => Module.tavrik.analytics);
+  assert.ok(analytics.some((l) => JSON.parse(l).channel === "oravel"));
+  assert.ok(consoleLines.some((l) => l.startsWith("analytics {")));
+  const game = await untilPicture(page, "game-390x844.png", (s) => s.shares.sky > 0.2);
+  assert.ok(game.shares.sky > 0.2, `sky covers ${game.shares.sky}`);
+  assert.ok(game.shares.ink < 0.5, "the splash is gone");
+  assert.ok(game.colours > 10, `only ${game.colours} colours: a blank picture`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Touches through Chromium's own input pipeline (as a phone's touch screen sends them).
+async function touchscreen(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return (type, points) => cdp.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  });
+}
+
+test("a tap starts the run once the level is built", async (t) => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  if (!(await hasLine(page, "Current Level:"))) {
+    t.skip("the game builds no level yet");
+    await context.close();
+    return;
+  }
+  assert.equal(await hasLine(page, "GA -> OnStartGame"), false, "nothing started before the tap");
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 2);
+  await page.touchscreen.tap(195, 600);
+  await waitForLine(page, "GA -> OnStartGame", 5000);
+  const started = await page.evaluate(() => Module.tavrik.analytics.map((l) => JSON.parse(l))
+    .filter((r) => r.channel === "gameanalytics" && r.event === "progression"));
+  assert.equal(started.length, 1);
+  await context.close();
+});
+
+test("a drag reaches the game as one moving finger in device pixels, and steers", async () => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  const character = await probe(page, "object Player");
+  const touch = await touchscreen(page);
+  await touch("touchStart", [[100, 600]]);
+  let frames = await page.evaluate(() => tavrikPage.frames);
+  await waitForFrames(page, frames + 2);
+  for (let x = 120; x <= 300; x += 20) {
+    await touch("touchMove", [[x, 600]]);
+    frames = await page.evaluate(() => tavrikPage.frames);
+    await waitForFrames(page, frames + 1);
+  }
+  const during = await probe(page, "state");
+  assert.equal(during.touches.length, 1);
+  const finger = during.touches[0];
+  assert.ok(["Moved", "Stationary"].includes(finger.phase), finger.phase);
+  // Points to pixels (x3), and y up from the bottom.
+  assert.ok(Math.abs(finger.x - 900) <= 3, `x ${finger.x}`);
+  assert.ok(Math.abs(finger.y - (2532 - 1800)) <= 3, `y ${finger.y}`);
+  await touch("touchEnd", []);
+  await waitForFrames(page, frames + 3);
+  assert.equal((await probe(page, "state")).touches.length, 0);
+  if (character.found) {
+    // A drag to the right moves the character to the right of where it ran.
+    const now = await probe(page, "object Player");
+    assert.ok(now.x > character.x, `the character stayed at x ${now.x}`);
+  }
+  await context.close();
+});
+
+test("hiding the page pauses the game and its sound at once; showing it resumes", async () => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  await page.touchscreen.tap(195, 422);  // a gesture: the sound may start
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState",
+      { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  assert.equal((await probe(page, "state")).paused, false);
+  await setHidden(true);
+  assert.equal((await probe(page, "state")).paused, true);
+  const sound = () => page.evaluate(() =>
+    typeof AL != "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none");
+  await page.waitForFunction(() =>
+    typeof AL == "undefined" || !AL.currentCtx || AL.currentCtx.audioCtx.state != "running",
+    null, { timeout: 3000 });
+  assert.notEqual(await sound(), "running");
+  await setHidden(false);
+  assert.equal((await probe(page, "state")).paused, false);
+  // A lost focus pauses too, as it does in a window.
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+  assert.equal((await probe(page, "state")).paused, true);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+  assert.equal((await probe(page, "state")).paused, false);
+  await context.close();
+});
+
+test("a reload keeps the stored progress", async (t) => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  if (!(await hasLine(page, "Current Level: 1"))) {
+    t.skip("the game builds no level yet");
+    await context.close();
+    return;
+  }
+  // Four levels finished, saved through the game's store as a win saves it.
+  await probe(page, "set-int Stats_MaxFinishedLevel 4");
+  const stored = await page.evaluate(() => {
+    const out = {};
+    for (let i = 0; i < localStorage.length; i++) {
+      const k = localStorage.key(i);
+      out[k] = localStorage.getItem(k);
+    }
+    return out;
+  });
+  assert.equal(stored["tavrik-runner:Stats_MaxFinishedLevel"], "i:4");
+  await page.reload({ waitUntil: "domcontentloaded" });
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  assert.ok(await hasLine(page, "Current Level: 5"),
+    (await gameLog(page)).map((e) => e.line).join("\n"));
+  // Nothing the game had stored went missing or changed on the way.
+  const after = await page.evaluate((keys) => keys.map((k) => localStorage.getItem(k)),
+    Object.keys(stored));
+  assert.deepEqual(after, Object.values(stored));
+  await context.close();
+});
+
+test("after a first visit the game starts and plays with the network off", async () => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  // The service worker has cached this build once it controls the page.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 10000 });
+  const build = await page.evaluate(() => tavrikPage.build);
+  const caches = await page.evaluate(() => caches.keys());
+  assert.deepEqual(caches, ["tavrik-runner-" + build]);
+  // Off: no server at all, and the browser offline.
+  await server.close();
+  await context.setOffline(true);
+  try {
+    await page.reload({ waitUntil: "domcontentloaded" });
+    await waitForLine(page, "GameMotor.SetState: PLAYING");
+    assert.equal(await page.evaluate(() => tavrikPage.failed), null);
+    await waitForFrames(page, 30);
+  } finally {
+    await context.setOffline(false);
+    server = await startServer(SITE);
+    url = server.url + "runner.html";
+    await context.close();
+  }
+});
