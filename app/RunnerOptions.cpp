@@ -108,6 +108,19 @@ const std::vector<Flag>& Flags() {
          [](const std::string& v, RunnerOptions& o) {
              return ParseCount(v, o.levels) && o.levels > 0;
          }},
+        {"--dump-level", "N",
+         "build level N (1 or more) without playing it, print its layout as JSON, exit",
+         [](const std::string& v, RunnerOptions& o) {
+             return ParseCount(v, o.dumpLevel) && o.dumpLevel >= 1 && o.dumpLevel <= 1000000000;
+         }},
+        {"--starting-level", "T", "with --dump-level: the starting upgrade level (else stored)",
+         [](const std::string& v, RunnerOptions& o) {
+             return ParseCount(v, o.startingLevel) && o.startingLevel <= 1000000000;
+         }},
+        {"--shield-level", "S", "with --dump-level: the shield upgrade level (else stored)",
+         [](const std::string& v, RunnerOptions& o) {
+             return ParseCount(v, o.shieldLevel) && o.shieldLevel <= 1000000000;
+         }},
     };
     return flags;
 }
@@ -153,6 +166,10 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     // A screenshot is of the last frame: a run of no frames has none to write.
     if (!out.screenshot.empty() && out.frames == 0) {
         error = "--screenshot needs at least one frame (--frames 0 draws none)";
+        return ParseOutcome::Error;
+    }
+    if (out.dumpLevel < 0 && (out.startingLevel >= 0 || out.shieldLevel >= 0)) {
+        error = "--starting-level and --shield-level go with --dump-level";
         return ParseOutcome::Error;
     }
     return ParseOutcome::Run;

@@ -12,11 +12,14 @@ struct RunnerOptions {
     float fixedStep = 1.0f / 60.0f;  // seconds per frame of a headless run
     int windowWidth = 540;           // --window WxH, in screen points
     int windowHeight = 960;
-    std::string screenshot;   // --screenshot FILE.png: the last frame of a windowed run
-    std::string inputScript;  // --input-script FILE: input fed from a JSON script
-    std::string recordInput;  // --record-input FILE: what the player did, as a script
-    bool bot = false;         // --bot: a bot plays through the input
-    int64_t levels = -1;      // --levels N: stop after N finished levels; negative: no limit
+    std::string screenshot;      // --screenshot FILE.png: the last frame of a windowed run
+    std::string inputScript;     // --input-script FILE: input fed from a JSON script
+    std::string recordInput;     // --record-input FILE: what the player did, as a script
+    bool bot = false;            // --bot: a bot plays through the input
+    int64_t levels = -1;         // --levels N: stop after N finished levels; negative: no limit
+    int64_t dumpLevel = -1;      // --dump-level N: print level N's layout and exit
+    int64_t startingLevel = -1;  // with --dump-level: this starting level, else the stored one
+    int64_t shieldLevel = -1;    // with --dump-level: this shield level, else the stored one
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -22,6 +22,7 @@
 #include "platform/render/Font.h"
 #include "player/RunnerBot.h"
 #include "scenes/GameScenes.h"
+#include "scenes/LevelDump.h"
 
 namespace {
 
@@ -53,7 +54,22 @@ std::string StartLogFile(const std::string& dataDir) {
     return path;
 }
 
+// --dump-level: the layout alone on stdout, nothing logged there, nothing stored.
+int DumpLevel(const App::RunnerOptions& options) {
+    std::string dataDir =
+        options.dataDir.empty() ? Engine::DataFolder::DefaultUserDataDir() : options.dataDir;
+    App::InstallPreferenceStore(dataDir);
+    std::string json = DumpLevelLayout(static_cast<int>(options.dumpLevel),
+                                       static_cast<int>(options.startingLevel),
+                                       static_cast<int>(options.shieldLevel));
+    Engine::SetPreferences(nullptr);
+    std::fputs(json.c_str(), stdout);
+    std::fputs("\n", stdout);
+    return json.size() > 2 ? 0 : 1;
+}
+
 int Run(const App::RunnerOptions& options) {
+    if (options.dumpLevel >= 1) return DumpLevel(options);
     // A script that cannot be played is refused before anything starts.
     Engine::InputScript script;
     if (!options.inputScript.empty()) {

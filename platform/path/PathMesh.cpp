@@ -48,6 +48,12 @@ void PathMesh::SetColors(Color road, Color curb) {
     dirty_ = true;
 }
 
+void PathMesh::SetMarkings(std::vector<Marking> markings, Color color) {
+    markings_ = std::move(markings);
+    markingColor_ = color;
+    dirty_ = true;
+}
+
 void PathMesh::SetClipRange(double from, double to) {
     clipFrom_ = std::clamp(from, 0.0, 1.0);
     clipTo_ = std::clamp(to, 0.0, 1.0);
@@ -104,9 +110,12 @@ void PathMesh::Build() {
     m.normals.reserve(m.positions.capacity());
     m.uvs.reserve(m.positions.capacity());
     m.colors.reserve(m.positions.capacity());
+    std::vector<PathSample> samples;
+    if (!markings_.empty()) samples.reserve(static_cast<size_t>(rings));
     for (int i = 0; i < rings; ++i) {
         double f = static_cast<double>(i) / (rings - 1);
         PathSample s = p->Evaluate(clipFrom_ + (clipTo_ - clipFrom_) * f);
+        if (!markings_.empty()) samples.push_back(s);
         float v = static_cast<float>(length * f / uvTileLength_);
         for (const Face& face : faces) {
             Vec3 n = tr.InverseTransformDirection(s.right * face.n.x + s.up * face.n.y);
@@ -138,6 +147,34 @@ void PathMesh::Build() {
             uint32_t o = static_cast<uint32_t>(fi * 2);
             tri(r0 + o, r0 + o + 1, r1 + o);
             tri(r0 + o + 1, r1 + o + 1, r1 + o);
+        }
+    }
+
+    // Markings: one flat quad per marking and ring step that lies in a dash.
+    const float lift = 0.012f;
+    double step = length / (rings - 1);
+    for (const Marking& mk : markings_) {
+        float half = mk.width * 0.5f;
+        double period = static_cast<double>(mk.dash) + mk.gap;
+        for (int i = 0; i + 1 < rings; ++i) {
+            if (mk.gap > 0 && period > 0) {
+                double mid = step * (i + 0.5);
+                if (std::fmod(mid, period) >= mk.dash) continue;
+            }
+            uint32_t base = static_cast<uint32_t>(m.positions.size());
+            for (int r = 0; r < 2; ++r) {
+                const PathSample& s = samples[static_cast<size_t>(i + r)];
+                Vec3 n = tr.InverseTransformDirection(s.up);
+                for (float side : {-half, half}) {
+                    Vec3 world = s.position + s.right * (mk.lateral + side) + s.up * lift;
+                    m.positions.push_back(tr.InverseTransformPoint(world));
+                    m.normals.push_back(n);
+                    m.uvs.push_back({0, 0});
+                    m.colors.push_back(markingColor_);
+                }
+            }
+            tri(base, base + 1, base + 2);
+            tri(base + 1, base + 3, base + 2);
         }
     }
 }

@@ -7,6 +7,7 @@
 // changed (Rebuild() asks for that explicitly); RebuildImmediate() does it now.
 // Each rebuild bumps the MeshData version, which is what the renderer watches.
 #include <memory>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -33,6 +34,18 @@ class PathMesh : public Component {
     void SetRingSpacing(float metres);  // distance between cross-sections along the path
     void SetUvTileLength(float metres);
     void SetColors(Color road, Color curb);
+
+    // Painted lines on the road surface, drawn a few millimetres above it: `lateral`
+    // metres right of the centre line, `width` wide, in dashes `dash` long with `gap`
+    // between them (a gap of 0 draws a solid line). Dashes follow the ring spacing.
+    struct Marking {
+        float lateral = 0;
+        float width = 0.15f;
+        float dash = 3;
+        float gap = 3;
+    };
+    void SetMarkings(std::vector<Marking> markings, Color color);
+    const std::vector<Marking>& Markings() const { return markings_; }
 
     void SetClipRange(double from, double to);
     void SetClipFrom(double from) { SetClipRange(from, clipTo_); }
@@ -62,6 +75,8 @@ class PathMesh : public Component {
     float uvTileLength_ = 10;
     Color roadColor_{0.32f, 0.33f, 0.36f, 1};
     Color curbColor_{0.92f, 0.92f, 0.92f, 1};
+    std::vector<Marking> markings_;
+    Color markingColor_{1, 1, 1, 1};
     double clipFrom_ = 0, clipTo_ = 1;
     bool dirty_ = true;
     uint64_t builtPathVersion_ = 0;

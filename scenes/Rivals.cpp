@@ -1,0 +1,55 @@
+// The rival figure: runs ahead of the character along the road, in one of three
+// builds by how much stronger than the character it is, with its level label and a
+// trail while it runs.
+#include "level-objects/MovingObstacleController.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/contacts/TriggerVolume.h"
+#include "platform/render/Humanoid.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Trail.h"
+#include "scenes/GameContent.h"
+
+namespace Tavrik {
+
+Engine::Template RivalTemplate(const TemplateNumbers& n) {
+    using namespace Engine;
+    Color base = n.rivalColor.ToColor();
+    std::shared_ptr<Material> builds[3] = {
+        Material::Create("Rival_Body0", base),
+        Material::Create("Rival_Body1", base * 0.82f + Color(0, 0, 0, 0.18f)),
+        Material::Create("Rival_Body2", base * 0.62f + Color(0.08f, 0, 0.1f, 0.38f))};
+    float speed = n.rivalSpeed;
+    return {"MovingObstacle", [=](GameObject& o) {
+                Scene& s = o.GetScene();
+                o.SetLayer("MovingObstacle");
+                GameObject& holder = s.CreateObject("ModelHolder", &o.GetTransform());
+                MovingObstacleController& mo = o.AddComponent<MovingObstacleController>();
+                mo.fDefaultFollowSpeed = speed;
+                mo.trModelHolder = &holder;
+                const int variants[] = {1, 3, 4};
+                for (int i = 0; i < 3; ++i) {
+                    GameObject& model =
+                        s.CreateObject("Model" + std::to_string(i), &holder.GetTransform());
+                    BuildHumanoid(model, variants[i], builds[i]);
+                    model.SetActive(i == 0);
+                    mo.listModels.emplace_back(&model);
+                }
+                o.AddComponent<TriggerVolume>(Vec3{0, 0.9f, 0}, Vec3{1.0f, 1.8f, 1.0f});
+                o.AddComponent<BlobShadow>(0.7f);
+                GameObject& trailObject = s.CreateObject("SprintFX", &o.GetTransform());
+                trailObject.GetTransform().SetLocalPosition({0, 0.9f, -0.25f});
+                Trail& trail = trailObject.AddComponent<Trail>();
+                trail.time = 0.25f;
+                trail.startWidth = 0.45f;
+                trail.SetStartColor({1, 0.2f, 0.2f, 0.7f});
+                trail.endColor = {1, 0.2f, 0.2f, 0};
+                trail.SetEmitting(false);
+                mo.trSprintFX = &trail;
+                WorldLabel(s, o, "LevelBar", "LV." + std::to_string(mo.nLevel), {0, 2.55f, 0},
+                           {1.5f, 0.6f}, {0.86f, 0.16f, 0.18f, 0.92f}, 44);
+            }};
+}
+
+}  // namespace Tavrik

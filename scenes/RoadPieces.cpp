@@ -1,0 +1,243 @@
+// The road and what lies around it: the main road path with its mesh (curbs and lane
+// markings), the two bonus roads joined to it by junction nodes, the ground the themes
+// tint, the roadside scenery laid for each level, and the start piece.
+#include <cmath>
+
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
+#include "game-flow/LevelManager.h"
+#include "level-objects/BonusSplineController.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/path/PathMesh.h"
+#include "platform/path/SplinePath.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "player/JunctionSwitch.h"
+#include "scenes/GameContent.h"
+
+namespace Tavrik {
+
+namespace {
+
+using namespace Engine;
+
+// Lane lines between the three lanes (dashed) and along both edges (solid).
+std::vector<PathMesh::Marking> LaneMarkings(float width) {
+    float edge = width * 0.5f - 0.35f;
+    return {{-1.375f, 0.16f, 3.0f, 3.0f},
+            {1.375f, 0.16f, 3.0f, 3.0f},
+            {-edge, 0.2f, 1.0f, 0.0f},
+            {edge, 0.2f, 1.0f, 0.0f}};
+}
+
+SplinePath& RoadPath(Scene& scene, const char* name, const std::vector<Vec3>& points, float width,
+                     Color road, Color curb, Color marking) {
+    GameObject& o = scene.CreateObject(name);
+    SplinePath& sp = o.AddComponent<SplinePath>();
+    std::vector<PathPoint> pts;
+    for (Vec3 p : points) {
+        PathPoint pt;
+        pt.position = p;
+        pts.push_back(pt);
+    }
+    sp.SetPoints(pts, PathSpace::World);
+    PathMesh& mesh = o.AddComponent<PathMesh>();
+    mesh.SetPath(&sp);
+    mesh.SetWidth(width);
+    mesh.SetCurb(0.45f, 0.28f);
+    mesh.SetRingSpacing(1.0f);
+    mesh.SetColors(road, curb);
+    mesh.SetMarkings(LaneMarkings(width), marking);
+    mesh.RebuildImmediate();
+    o.AddComponent<MeshFilter>(mesh.SharedMesh());
+    o.AddComponent<MeshRenderer>(Material::Create(std::string(name) + "_Surface", Color::White()));
+    return sp;
+}
+
+// A junction where `from` point `fromIndex` meets `to` point `toIndex`: the character
+// crosses from the first connection onto the second going forward.
+void Junction(Scene& scene, const char* name, SplinePath& from, int fromIndex, SplinePath& to,
+              int toIndex, BonusSplineController& bonus) {
+    GameObject& o = scene.CreateObject(name);
+    JunctionNode& node = o.AddComponent<JunctionNode>();
+    node.AddConnection(from, fromIndex);
+    node.AddConnection(to, toIndex);
+    using Dir = JunctionSwitch::Bridge::Direction;
+    JunctionSwitch& js = o.AddComponent<JunctionSwitch>();
+    js.bridges.push_back({true, 0, Dir::Backward, 1, Dir::Forward});
+    js.ClampBridges(node.ConnectionCount());
+    bonus.aJunctions.emplace_back(&js);
+}
+
+// Trees and bushes beside the road and pillars under its raised stretches, laid anew
+// for every level under the environment holder (which every new game empties). Draws
+// from its own generator, seeded with the level number, never from the global one.
+class RoadsideScenery : public Component {
+  public:
+    RoadsideScenery() { wantsFrame_ = wantsAfterFrame_ = false; }
+    std::shared_ptr<Material> trunk, leaves, leavesDark, bush, pillar;
+
+  protected:
+    void OnEnable() override {
+        if (LevelController* hub = LevelManager::Hub()) {
+            hub->OnLevelSpawned.Subscribe(this, &RoadsideScenery::OnLevelSpawned);
+            hub_ = hub;
+        }
+    }
+    void OnDisable() override {
+        if (LevelController* hub = hub_.Get())
+            hub->OnLevelSpawned.Unsubscribe(this, &RoadsideScenery::OnLevelSpawned);
+        hub_.Reset();
+    }
+
+  private:
+    void OnLevelSpawned() {
+        LevelManager* lm = LevelManager::Instance();
+        if (!lm || !lm->spline || !lm->trLevelEnvironmentHolder || !lm->datas) return;
+        SplinePath& road = *lm->spline;
+        GameObject& holder = *lm->trLevelEnvironmentHolder;
+        Scene& scene = GetScene();
+        RandomStream rng(lm->datas->nLevelNumber * 7919 + 17);
+        double length = road.Length();
+        auto cone = Meshes::SharedCone();
+        auto cyl = Meshes::SharedCylinder();
+        auto sphere = Meshes::SharedSphere();
+        for (double s = 6; s < length + 480; s += 9) {
+            // Past the road's end the finish stretch runs straight on along z.
+            PathSample at = road.Evaluate(std::min(1.0, s / length));
+            Vec3 base = at.position;
+            Vec3 right = at.right;
+            if (s > length) base = base + Vec3{0, 0, static_cast<float>(s - length)};
+            for (float side : {-1.0f, 1.0f}) {
+                if (rng.Value() < 0.25f) continue;
+                float out = rng.RandomFloat(10, 34);
+                Vec3 p = base + right * (side * out);
+                p.y = 0;
+                GameObject& tree = scene.CreateObject("Tree", &holder.GetTransform());
+                tree.GetTransform().SetPosition(p);
+                float h = rng.RandomFloat(3.5f, 7.0f);
+                if (rng.Value() < 0.3f) {
+                    Part(scene, tree, "Bush", sphere, bush, {0, 0.6f, 0}, {2.4f, 1.6f, 2.4f});
+                    continue;
+                }
+                Part(scene, tree, "Trunk", cyl, trunk, {0, h * 0.2f, 0}, {0.45f, h * 0.4f, 0.45f});
+                Part(scene, tree, "Leaves", cone, rng.Value() < 0.5f ? leaves : leavesDark,
+                     {0, h * 0.4f, 0}, {h * 0.55f, h * 0.75f, h * 0.55f});
+            }
+        }
+        // Pillars where the road runs above the ground.
+        for (double s = 12; s < length; s += 22) {
+            PathSample at = road.Evaluate(s / length);
+            if (at.position.y < 1.2f) continue;
+            for (float side : {-3.2f, 3.2f}) {
+                Vec3 top = at.position + at.right * side;
+                GameObject& p = scene.CreateObject("Pillar", &holder.GetTransform());
+                p.GetTransform().SetPosition({top.x, 0, top.z});
+                Part(scene, p, "Column", cyl, pillar, {0, top.y * 0.5f - 0.2f, 0},
+                     {0.9f, top.y - 0.2f, 0.9f});
+            }
+        }
+    }
+
+    Ref<LevelController> hub_;
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNumbers& n,
+                                                  LevelManager& lm) {
+    Color road = n.roadColor.ToColor(), curb = n.curbColor.ToColor(),
+          marking = n.markingColor.ToColor();
+    std::vector<Vec3> mainPoints;
+    for (int i = 0; i < n.roadPoints; ++i)
+        mainPoints.push_back({0, 0, 25.0f * static_cast<float>(i)});
+    SplinePath& main = RoadPath(scene, "Road_Main", mainPoints, n.roadWidth, road, curb, marking);
+    lm.spline = &main;
+
+    // The bonus roads: three points each, the first and last joined to the main road
+    // (left from point 2 to point 6, right from point 1 to point 5), the middle one
+    // bowed out and up by the spawner for each level that has one.
+    Color bonus = n.bonusRoadColor.ToColor();
+    Color bonusCurb{1.0f, 0.93f, 0.78f, 1};
+    struct Side {
+        const char* name;
+        int entry, exit;
+        float dx;
+    };
+    const Side sides[] = {{"BonusRoad_Left", 2, 6, -14}, {"BonusRoad_Right", 1, 5, 14}};
+    for (const Side& sd : sides) {
+        if (sd.exit >= n.roadPoints) continue;
+        Vec3 a = mainPoints[static_cast<size_t>(sd.entry)];
+        Vec3 b = mainPoints[static_cast<size_t>(sd.exit)];
+        SplinePath& sp = RoadPath(scene, sd.name, {a, (a + b) * 0.5f + Vec3{sd.dx, 10, 0}, b},
+                                  n.roadWidth, bonus, bonusCurb, marking);
+        BonusSplineController& bsc = sp.GetGameObject().AddComponent<BonusSplineController>();
+        std::string base = sd.name;
+        Junction(scene, (base + "_Split").c_str(), main, sd.entry, sp, 0, bsc);
+        Junction(scene, (base + "_Join").c_str(), sp, 2, main, sd.exit, bsc);
+        bsc.SetEnabled(false);
+        sp.GetGameObject().SetActive(false);
+        lm.ascBonusRoadSplines.emplace_back(&sp);
+    }
+
+    // The ground: a wide field under the whole level, and a few low hills on the
+    // horizon, all with the material the themes tint.
+    auto ground = Material::Create("Ground", {0.45f, 0.72f, 0.38f, 1});
+    GameObject& field = scene.CreateObject("Ground");
+    field.GetTransform().SetPosition({0, -0.6f, 700});
+    field.GetTransform().SetLocalScale({1400, 1, 2400});
+    SetMesh(field, Meshes::SharedPlane(), ground);
+    lm.trGround = &field;
+    GameObject& hills = scene.CreateObject("Hills");
+    RandomStream rng(424242);
+    for (int i = 0; i < 26; ++i) {
+        float side = i % 2 ? 1.0f : -1.0f;
+        float r = rng.RandomFloat(25, 60);
+        Vec3 at{side * rng.RandomFloat(70, 170), -2, rng.RandomFloat(-40, 1500)};
+        Part(scene, hills, "Hill", Meshes::SharedSphere(), ground, at, {r * 2, r * 0.5f, r * 1.6f});
+    }
+
+    return {ground};
+}
+
+void BuildRoadsideScenery(Scene& scene, std::shared_ptr<Material> ground) {
+    GameObject& scenery = scene.CreateObject("RoadsideScenery");
+    RoadsideScenery& rs = scenery.AddComponent<RoadsideScenery>();
+    rs.trunk = Material::Create("Trunk", {0.48f, 0.32f, 0.2f, 1});
+    rs.leaves = Material::Create("Leaves", {0.22f, 0.56f, 0.3f, 1});
+    rs.leavesDark = Material::Create("LeavesDark", {0.16f, 0.44f, 0.28f, 1});
+    rs.bush = std::move(ground);
+    rs.pillar = Material::Create("Pillar", {0.78f, 0.8f, 0.86f, 1});
+}
+
+Template StartPieceTemplate(const TemplateNumbers& n) {
+    auto slab = Material::Create("StartSlab", n.roadColor.ToColor());
+    auto curb = Material::Create("StartCurb", n.curbColor.ToColor());
+    auto white = Material::Create("StartWhite", Color::White());
+    auto dark = Material::Create("StartDark", {0.12f, 0.13f, 0.16f, 1});
+    float w = n.roadWidth;
+    return {"RoadStartChunk", [=](GameObject& o) {
+                Scene& s = o.GetScene();
+                auto box = Meshes::SharedBox();
+                // Spans z 0..10 of its own space, so placed 10 m behind the road's start
+                // it ends where the road begins.
+                Part(s, o, "Slab", box, slab, {0, -0.1f, 5}, {w, 0.2f, 10});
+                Part(s, o, "CurbL", box, curb, {-w * 0.5f - 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
+                Part(s, o, "CurbR", box, curb, {w * 0.5f + 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
+                Part(s, o, "Back", box, curb, {0, 0.3f, 0.2f}, {w + 0.9f, 0.8f, 0.4f});
+                // A chequered start line.
+                int cells = 10;
+                for (int row = 0; row < 2; ++row)
+                    for (int i = 0; i < cells; ++i) {
+                        float cw = w / static_cast<float>(cells);
+                        Part(s, o, "Check", box, (i + row) % 2 ? white : dark,
+                             {-w * 0.5f + cw * (static_cast<float>(i) + 0.5f), 0.012f,
+                              8.9f + 0.5f * static_cast<float>(row)},
+                             {cw, 0.02f, 0.5f});
+                    }
+            }};
+}
+
+}  // namespace Tavrik
