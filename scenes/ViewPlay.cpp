@@ -1,12 +1,19 @@
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "scenes/UiKit.h"
 #include "scenes/Views.h"
+#include "screens/MetaButtonController.h"
 #include "screens/UIManager.h"
+#include "screens/ViewPlayController.h"
 
 namespace Tavrik {
 
@@ -14,14 +21,163 @@ using namespace Engine;
 using namespace Ui;
 namespace P = Ui::Palette;
 
+namespace {
+
+const Color kChrome{0.16f, 0.19f, 0.32f, 0.92f};
+const ButtonFace kUpgradeActive{"button", P::kBlue};
+const ButtonFace kUpgradeInactive{"button", Color(0.45f, 0.47f, 0.55f, 1)};
+
+struct UpgradeCard {
+    MetaButtonController* meta = nullptr;
+    TextLabel* level = nullptr;
+    TextLabel* price = nullptr;
+};
+
+UpgradeCard MakeUpgradeCard(Scene& scene, Transform* panel, const char* name, float x,
+                            const char* title, const char* icon,
+                            std::function<void(ViewPlayController&)> click,
+                            Ref<ViewPlayController> ctl) {
+    ButtonParts b = MakeButton(scene, name, panel, {{0.5f, 0}, {x, 170}, {300, 400}, {0.5f, 0}},
+                               kUpgradeActive.color, "", 0, 1, [ctl, click] {
+                                   if (ViewPlayController* c = ctl.Get()) click(*c);
+                               });
+    Transform* f = &b.face->GetTransform();
+    Text(scene, "Title", f, {{0.5f, 1}, {0, -50}, {270, 60}}, title, 40, P::kWhite);
+    Text(scene, "Icon", f, {{0.5f, 0.5f}, {0, 50}, {200, 110}}, icon, 84, P::kWhite);
+    UpgradeCard card;
+    card.level =
+        &Text(scene, "Level", f, {{0.5f, 0.5f}, {0, -50}, {260, 70}}, "LV.1", 52, P::kWhite);
+    Panel(scene, "PricePill", f, {{0.5f, 0}, {0, 70}, {250, 84}}, Color(0, 0, 0, 0.3f));
+    card.price = &Text(scene, "Price", f, {{0.5f, 0}, {0, 70}, {230, 70}}, "$100", 50, P::kGold);
+    card.meta = &b.face->GetGameObject().AddComponent<MetaButtonController>();
+    card.meta->button = b.button;
+    card.meta->textTitle = nullptr;
+    return card;
+}
+
+}  // namespace
+
 void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     GameObject& o = Fill(scene, "ViewPlay", canvas);
     ScreenView& view = o.AddComponent<ScreenView>(false);
+    view.showAnimation.duration = 0.25f;
+    view.hideAnimation.duration = 0.2f;
     ui.viewPlay = &view;
     Transform* t = &o.GetTransform();
-    MakeButton(scene, "ButtonPause", t, {{0, 1}, {40, -40}, {150, 150}, {0, 1}},
-               Color(0.16f, 0.19f, 0.32f, 0.92f), "II", 64, 1, [] {
-                   if (GameMotor* m = GameMotor::Instance()) m->PauseGame();
+    auto& c = o.AddComponent<ViewPlayController>();
+    c.BindView(view);
+    c.spMetaButtonActive = kUpgradeActive;
+    c.spMetaButtonDeactive = kUpgradeInactive;
+    Ref<ViewPlayController> ctl = &c;
+
+    // Top bar: pause and home on the left, the wallet on the right.
+    MakeButton(scene, "ButtonPause", t, {{0, 1}, {40, -40}, {150, 150}, {0, 1}}, kChrome, "II", 64,
+               1, [ctl] {
+                   if (ViewPlayController* v = ctl.Get()) v->OnButtonPauseClick();
+               });
+    MakeButton(scene, "ButtonHome", t, {{0, 1}, {210, -40}, {150, 150}, {0, 1}}, kChrome, "EXIT",
+               40, 1, [ctl] {
+                   if (ViewPlayController* v = ctl.Get()) v->OnButtonExitClick();
+               });
+    GameObject& wallet = Node(scene, "Wallet", t, {{1, 1}, {-40, -55}, {400, 120}, {1, 1}});
+    Transform* wt = &wallet.GetTransform();
+    Panel(scene, "Pill", wt, {{0.5f, 0.5f}, {0, 0}, {400, 120}}, Color(0, 0, 0, 0.45f));
+    Image& coin =
+        Panel(scene, "MoneyIcon", wt, {{0, 0.5f}, {12, 0}, {96, 96}, {0, 0.5f}}, P::kGold);
+    Text(scene, "Glyph", &coin.GetTransform(), {{0.5f, 0.5f}, {0, 2}, {90, 90}}, "$", 64, P::kInk,
+         false);
+    c.trMoneyIcon = coin.GetGameObject().GetComponent<RectTransform>();
+    TextLabel& money =
+        Text(scene, "Money", wt, {{1, 0.5f}, {-24, 0}, {260, 90}, {1, 0.5f}}, "$0", 64, P::kWhite);
+    money.alignment = TextAlignment::Right;
+    c.textMoney = &money;
+
+    // Progress: the level, a bar to the next one, the score under it.
+    TextLabel& from = Text(scene, "LevelFrom", t, {{0.5f, 1}, {-300, -280}, {260, 80}, {1, 0.5f}},
+                           "LEVEL 1", 52, P::kWhite);
+    from.alignment = TextAlignment::Right;
+    c.textLevelFrom = &from;
+    Image& track =
+        Panel(scene, "ProgressTrack", t, {{0.5f, 1}, {40, -280}, {460, 48}}, Color(0, 0, 0, 0.4f));
+    GameObject& fill = Fill(scene, "Fill", &track.GetTransform());
+    fill.AddComponent<Image>("bar", P::kGold).raycastTarget = false;
+    Slider& bar = track.GetGameObject().AddComponent<Slider>();
+    bar.fillRect = fill.GetComponent<RectTransform>();
+    bar.SetMaxValue(1);  // lays the fill out for the empty bar
+    c.sliderLevelProgress = &bar;
+    Image& badge = Panel(scene, "NextBadge", t, {{0.5f, 1}, {330, -280}, {110, 110}}, P::kInk);
+    c.textLevelTo = &Text(scene, "LevelTo", &badge.GetTransform(),
+                          {{0.5f, 0.5f}, {0, 2}, {100, 90}}, "2", 60, P::kGold, false);
+    c.textScore = &Text(scene, "Score", t, {{0.5f, 1}, {40, -380}, {460, 80}}, "0", 60, P::kWhite);
+
+    // Controls helper: a hand that shows the drag, for the first seconds of a run.
+    GameObject& helper = Node(scene, "ControlsHelper", t, {{0.5f, 0}, {0, 1000}, {700, 320}});
+    Transform* ht = &helper.GetTransform();
+    Image& hand = Panel(scene, "Hand", ht, {{0.5f, 1}, {0, -20}, {150, 150}, {0.5f, 1}},
+                        Color(1, 1, 1, 0.95f));
+    Text(scene, "Glyph", &hand.GetTransform(), {{0.5f, 0.5f}, {0, 0}, {140, 100}}, "DRAG", 40,
+         P::kInk, false);
+    Tween::AnchorPos(*hand.GetGameObject().GetComponent<RectTransform>(), {200, -20}, 0.8f)
+        .SetRelative(false)
+        .SetLoops(-1, LoopType::Yoyo);
+    hand.GetGameObject().GetComponent<RectTransform>()->anchoredPosition = {-200, -20};
+    Text(scene, "Caption", ht, {{0.5f, 0}, {0, 40}, {700, 80}}, "HOLD AND DRAG TO STEER", 48,
+         P::kWhite);
+    helper.SetActive(false);
+    c.goControlsHelpers = &helper;
+
+    // The meta panel, until the first touch: three upgrades, a mission, the gear.
+    GameObject& meta = Fill(scene, "MetaPanel", t);
+    Transform* mt = &meta.GetTransform();
+    c.trMetaPanelLevelStart = meta.GetComponent<RectTransform>();
+    UpgradeCard start = MakeUpgradeCard(
+        scene, mt, "UpgradeStartingLevel", -330, "START LEVEL", "LV+",
+        [](ViewPlayController& v) { v.OnBtnUpgradeStartingLevelClick(); }, ctl);
+    UpgradeCard shield = MakeUpgradeCard(
+        scene, mt, "UpgradeShield", 0, "SHIELD", "SH",
+        [](ViewPlayController& v) { v.OnBtnUpgradeShieldClick(); }, ctl);
+    UpgradeCard income = MakeUpgradeCard(
+        scene, mt, "UpgradeIncome", 330, "INCOME", "x$",
+        [](ViewPlayController& v) { v.OnBtnUpgradeIncomeClick(); }, ctl);
+    c.btnStartingLevel = start.meta;
+    c.textBtnStartingLevelLevel = start.level;
+    c.textBtnStartingLevelPrice = start.price;
+    c.btnShield = shield.meta;
+    c.textBtnShieldLevel = shield.level;
+    c.textBtnShieldPrice = shield.price;
+    c.btnIncome = income.meta;
+    c.textBtnIncomeLevel = income.level;
+    c.textBtnIncomePrice = income.price;
+
+    GameObject& mission = Node(scene, "Mission", mt, {{0.5f, 0}, {0, 620}, {960, 150}, {0.5f, 0}});
+    Transform* mst = &mission.GetTransform();
+    Panel(scene, "Card", mst, {{0.5f, 0.5f}, {0, 0}, {960, 150}}, Color(0, 0, 0, 0.4f));
+    TextLabel& mLabel =
+        Text(scene, "Label", mst, {{0, 1}, {40, -20}, {600, 60}, {0, 1}}, "", 44, P::kWhite);
+    mLabel.alignment = TextAlignment::Left;
+    Image& mTrack =
+        Panel(scene, "Track", mst, {{0, 0}, {40, 30}, {600, 36}, {0, 0}}, Color(1, 1, 1, 0.2f));
+    GameObject& mFill = Fill(scene, "Fill", &mTrack.GetTransform());
+    Image& mFillImg = mFill.AddComponent<Image>("bar", P::kGreen);
+    mFillImg.raycastTarget = false;
+    Slider& mSlider = mTrack.GetGameObject().AddComponent<Slider>();
+    mSlider.fillRect = mFill.GetComponent<RectTransform>();
+    ButtonParts claim =
+        MakeButton(scene, "ButtonClaim", mst, {{1, 0.5f}, {-30, 0}, {240, 110}, {1, 0.5f}},
+                   P::kGreen, "$0", 48, 1, nullptr);
+    auto& missionCtl = mission.AddComponent<MissionButtonController>();
+    missionCtl.missionCategory = MissionButtonController::MissionCategory::Merge;
+    missionCtl.btnClaim = claim.button;
+    missionCtl.slider = &mSlider;
+    missionCtl.imgSliderFill = &mFillImg;
+    missionCtl.textLabel = &mLabel;
+    missionCtl.textPrice = claim.caption;
+    missionCtl.Init();
+
+    Ref<UIManager> manager = &ui;
+    MakeButton(scene, "ButtonSettings", mt, {{0, 1}, {380, -40}, {150, 150}, {0, 1}}, kChrome,
+               "SET", 48, 1, [manager] {
+                   if (UIManager* m = manager.Get()) m->ShowView(m->viewSettings.Get());
                });
 }
 

@@ -114,7 +114,8 @@ void ViewFinishController::OnStorageMoneyAmountChanged(float f) {
 }
 
 void ViewFinishController::WriteEarnings() {
-    if (Engine::TextLabel* t = textEarnings.Get()) t->SetText("+" + LevelManager::GetPriceWithTags(fRunEarnings));
+    if (Engine::TextLabel* t = textEarnings.Get())
+        t->SetText("+" + LevelManager::GetPriceWithTags(fRunEarnings));
 }
 
 }  // namespace Tavrik

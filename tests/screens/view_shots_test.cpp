@@ -35,15 +35,23 @@ struct Size {
 
 struct ViewShot {
     const char* name;
+    const char* view;  // the view's object
     std::function<void()> reach;
-    std::vector<const char*> buttons;  // names of button objects that must be drawn
+    std::vector<const char*> buttons;  // button objects that must be drawn and usable
+    std::vector<const char*> shown;    // drawn and hit, usable or not (unaffordable upgrades)
 };
 
-// The button face under a named object (the first active one in the scene).
-Engine::Button* FaceButton(Engine::Scene& scene, const char* name) {
+bool Under(const Engine::Transform& t, const char* ancestor) {
+    for (const Engine::Transform* p = &t; p; p = p->Parent())
+        if (p->GetGameObject().Name() == ancestor) return true;
+    return false;
+}
+
+// The face of the named button object inside the given view.
+Engine::Button* FaceButton(Engine::Scene& scene, const char* view, const char* name) {
     for (Engine::Button* b : scene.FindObjectsOfType<Engine::Button>()) {
         const Engine::Transform* parent = b->GetTransform().Parent();
-        if (parent && parent->GetGameObject().Name() == name) return b;
+        if (parent && parent->GetGameObject().Name() == name && Under(*parent, view)) return b;
     }
     return nullptr;
 }
@@ -66,47 +74,69 @@ TEST_CASE("every view at 390x844, 540x960 and 1280x720: buttons drawn where they
         LevelController& hub = *LevelManager::Hub();
 
         const ViewShot shots[] = {
-            {"play", [] {}, {"ButtonPause"}},
-            {"pause", [&] { motor.PauseGame(); }, {"ButtonResume", "ButtonExit"}},
-            {"settings", [&] { ui.ShowView(ui.viewSettings.Get()); },
-             {"ToggleMUSIC", "ToggleSOUND", "ToggleVIBRATION", "ButtonClose"}},
+            {"play",
+             "ViewPlay",
+             [] {},
+             {"ButtonPause", "ButtonHome", "ButtonSettings"},
+             {"UpgradeStartingLevel", "UpgradeShield", "UpgradeIncome"}},
+            {"pause",
+             "ViewPause",
+             [&] { motor.PauseGame(); },
+             {"ButtonResume", "ButtonExit", "ButtonSettings"},
+             {}},
+            {"settings",
+             "ViewSettings",
+             [&] { ui.ShowView(ui.viewSettings.Get()); },
+             {"ToggleMUSIC", "ToggleSOUND", "ToggleVIBRATION", "ButtonClose"},
+             {}},
             {"main",
+             "ViewMain",
              [&] {
                  ui.HideView(ui.viewSettings.Get());
                  motor.ExitGame(true);
              },
-             {"ButtonPlay", "ButtonSettings"}},
+             {"ButtonPlay", "ButtonSettings"},
+             {}},
             {"lose",
+             "ViewFinish",
              [&] {
                  motor.StartGame();
                  hub.FailLevel();
                  motor.FinishGame(false);
              },
-             {"ButtonRetry"}},
+             {"ButtonRetry"},
+             {}},
             {"win",
+             "ViewFinish",
              [&] {
                  motor.StartGameInstantly(true);
                  hub.CompleteLevel();
                  motor.FinishGame(true);
              },
-             {"ButtonNext"}},
-            {"loading", [&] { ui.ShowView(ui.viewLoading.Get()); }, {}},
+             {"ButtonNext"},
+             {}},
+            {"loading", "ViewLoading", [&] { ui.ShowView(ui.viewLoading.Get()); }, {}, {}},
         };
         for (const ViewShot& s : shots) {
             std::string view = s.name;
-        CAPTURE(view);
+            CAPTURE(view);
             s.reach();
             Shot img;
             for (int i = 0; i < 150; ++i)  // 2.5 s: views shown, the board's reel running
                 img = f.Frame();
             f.Save(img, std::string(s.name) + "-" + tag + ".png");
             float dpi = f.window.DpiScale() > 0 ? f.window.DpiScale() : 1;
-            for (const char* name : s.buttons) {
+            std::vector<std::pair<const char*, bool>> all;
+            for (const char* n : s.buttons)
+                all.push_back({n, true});
+            for (const char* n : s.shown)
+                all.push_back({n, false});
+            for (auto [name, usable] : all) {
                 std::string button = name;
-            CAPTURE(button);
-                Engine::Button* b = FaceButton(f.scene(), name);
+                CAPTURE(button);
+                Engine::Button* b = FaceButton(f.scene(), s.view, name);
                 REQUIRE(b);
-                CHECK(b->IsEffectivelyInteractable());
+                if (usable) CHECK(b->IsEffectivelyInteractable());
                 Engine::Rect r = b->GetImage()->ScreenRect();
                 CHECK(r.width / dpi >= 48);
                 CHECK(r.height / dpi >= 48);
@@ -119,7 +149,13 @@ TEST_CASE("every view at 390x844, 540x960 and 1280x720: buttons drawn where they
                 Engine::Vec2 probe{r.x + r.width * 0.035f, r.y + r.height * 0.5f};
                 Pixel p = img.At(static_cast<int>(probe.x), static_cast<int>(probe.y));
                 CAPTURE(Describe(p));
-                CHECK(Near(p, b->GetImage()->color, 40));
+                // A button that cannot be used is drawn in its disabled tint.
+                Engine::Color want = b->GetImage()->color;
+                if (!b->IsEffectivelyInteractable()) {
+                    Engine::Color tint = b->colors.disabled;
+                    want = {want.r * tint.r, want.g * tint.g, want.b * tint.b, 1};
+                }
+                CHECK(Near(p, want, 40));
                 CHECK(Engine::UiButtonAt(f.scene(), probe) == b);
             }
         }

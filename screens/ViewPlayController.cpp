@@ -1,0 +1,202 @@
+#include "screens/ViewPlayController.h"
+
+#include "feedback/HapticsHelper.h"
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
+#include "game-flow/LevelManager.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
+#include "storage/InventoryManager.h"
+#include "storage/StorageEventsManager.h"
+
+namespace Tavrik {
+
+namespace {
+float Money() {
+    InventoryManager* inv = InventoryManager::Instance();
+    return inv ? inv->GetMoneyAmount() : 0.0f;
+}
+void SetActive(Engine::RectTransform* t, bool on) {
+    if (t) t->GetGameObject().SetActive(on);
+}
+}  // namespace
+
+void ViewPlayController::OnEnable() {
+    if (GameMotor* motor = GameMotor::Instance()) {
+        motor->OnPrepareNewGame.Subscribe(this, &ViewPlayController::OnPrepareNewGame);
+        motor->OnStartGame.Subscribe(this, &ViewPlayController::OnStartGame);
+        subscribedMotor_ = motor;
+    }
+    if (LevelController* hub = LevelManager::Hub()) {
+        hub->OnLevelProgressValueChanged.Subscribe(
+            this, &ViewPlayController::OnLevelProgressValueChanged);
+        hub->OnScoreValueUpdated.Subscribe(this, &ViewPlayController::OnScoreValueChanged);
+        hub->OnFirstTouchOccured.Subscribe(this, &ViewPlayController::OnFirstTouchOccured);
+        subscribedHub_ = hub;
+    }
+    if (StorageEventsManager* s = StorageEventsManager::Instance()) {
+        s->OnStorageMoneyAmountChanged.Subscribe(this,
+                                                 &ViewPlayController::OnStorageMoneyAmountChanged);
+        subscribedStorage_ = s;
+    }
+}
+
+void ViewPlayController::OnDisable() {
+    if (GameMotor* motor = subscribedMotor_.Get()) {
+        motor->OnPrepareNewGame.Unsubscribe(this, &ViewPlayController::OnPrepareNewGame);
+        motor->OnStartGame.Unsubscribe(this, &ViewPlayController::OnStartGame);
+    }
+    if (LevelController* hub = subscribedHub_.Get()) {
+        hub->OnLevelProgressValueChanged.Unsubscribe(
+            this, &ViewPlayController::OnLevelProgressValueChanged);
+        hub->OnScoreValueUpdated.Unsubscribe(this, &ViewPlayController::OnScoreValueChanged);
+        hub->OnFirstTouchOccured.Unsubscribe(this, &ViewPlayController::OnFirstTouchOccured);
+    }
+    if (StorageEventsManager* s = subscribedStorage_.Get())
+        s->OnStorageMoneyAmountChanged.Unsubscribe(
+            this, &ViewPlayController::OnStorageMoneyAmountChanged);
+    subscribedMotor_.Reset();
+    subscribedHub_.Reset();
+    subscribedStorage_.Reset();
+    if (Engine::RectTransform* icon = trMoneyIcon.Get())
+        Engine::Tween::KillAll(icon->GetTransform());
+}
+
+void ViewPlayController::OnShow() {
+    Engine::Log("<color='green'>ViewPlayController OnShow</color>");
+    ReportScreenVisit(screenName);
+    SetActive(trMetaPanelLevelStart.Get(), true);
+    UpdateMetaPanel();
+    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelManager::GetPriceWithTags(Money()));
+}
+
+void ViewPlayController::OnHide() {
+    Engine::Log("<color='yellow'>ViewPlayController OnHide</color>");
+}
+
+void ViewPlayController::OnButtonPauseClick() {
+    if (GameMotor* motor = GameMotor::Instance()) motor->PauseGame();
+}
+
+void ViewPlayController::OnButtonExitClick() {
+    if (GameMotor* motor = GameMotor::Instance()) motor->ExitGame(true);
+}
+
+void ViewPlayController::RefreshButton(MetaButtonController* button, int level, float price,
+                                       Engine::TextLabel* levelLabel,
+                                       Engine::TextLabel* priceLabel) {
+    bool affordable = Money() >= price;
+    if (button) {
+        button->ToggleButton(affordable);
+        button->SetSprite(affordable ? spMetaButtonActive : spMetaButtonDeactive);
+    }
+    if (levelLabel) levelLabel->SetText(strMetaBtnLevelPrefix + std::to_string(level));
+    if (priceLabel) priceLabel->SetText(LevelManager::GetPriceWithTags(price));
+}
+
+void ViewPlayController::UpdateMetaPanel() {
+    InventoryManager* inv = InventoryManager::Instance();
+    LevelManager* lm = LevelManager::Instance();
+    if (!inv || !lm) return;
+    RefreshButton(btnStartingLevel.Get(), inv->GetStartingLevel(),
+                  lm->CalculateCostForNextStartingLevelUpgrade(false),
+                  textBtnStartingLevelLevel.Get(), textBtnStartingLevelPrice.Get());
+    RefreshButton(btnIncome.Get(), inv->GetIncomeLevel(),
+                  lm->CalculateCostForNextIncomeUpgrade(false), textBtnIncomeLevel.Get(),
+                  textBtnIncomePrice.Get());
+    RefreshButton(btnShield.Get(), inv->GetShieldLevel(),
+                  lm->CalculateCostForNextShieldUpgrade(false), textBtnShieldLevel.Get(),
+                  textBtnShieldPrice.Get());
+}
+
+void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
+    HapticsHelper::ShortStrongPulse();
+    InventoryManager* inv = InventoryManager::Instance();
+    LevelManager* lm = LevelManager::Instance();
+    LevelController* hub = LevelManager::Hub();
+    if (!inv || !lm || !hub) return;
+    if (lm->CalculateCostForNextStartingLevelUpgrade(false) <= inv->GetMoneyAmount())
+        hub->StartingLevelUpgrade(inv->GetStartingLevel() + 1);
+}
+
+void ViewPlayController::OnBtnUpgradeShieldClick() {
+    HapticsHelper::ShortStrongPulse();
+    InventoryManager* inv = InventoryManager::Instance();
+    LevelManager* lm = LevelManager::Instance();
+    LevelController* hub = LevelManager::Hub();
+    if (!inv || !lm || !hub) return;
+    if (lm->CalculateCostForNextShieldUpgrade(false) <= inv->GetMoneyAmount())
+        hub->ShieldLevelUpgrade(inv->GetShieldLevel() + 1);
+}
+
+void ViewPlayController::OnBtnUpgradeIncomeClick() {
+    HapticsHelper::ShortStrongPulse();
+    InventoryManager* inv = InventoryManager::Instance();
+    LevelManager* lm = LevelManager::Instance();
+    LevelController* hub = LevelManager::Hub();
+    if (!inv || !lm || !hub) return;
+    if (lm->CalculateCostForNextIncomeUpgrade(false) <= inv->GetMoneyAmount())
+        hub->IncomeLevelUpgrade(inv->GetIncomeLevel() + 1);
+}
+
+void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
+    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelManager::GetPriceWithTags(f));
+    if (Engine::RectTransform* icon = trMoneyIcon.Get()) {
+        Engine::Tween::CompleteAll(icon->GetTransform(), false);
+        Engine::Tween::PunchScale(icon->GetTransform(), {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
+    }
+    UpdateMetaPanel();
+}
+
+void ViewPlayController::UpdateLevelLabels() {
+    LevelData* d = LevelManager::Data();
+    if (!d) return;
+    int n = d->nLevelNumber;
+    if (Engine::TextLabel* t = textLevelFrom.Get()) t->SetText(strLevelPrefix + std::to_string(n));
+    if (Engine::TextLabel* t = textLevelTo.Get()) t->SetText(std::to_string(n + 1));
+}
+
+void ViewPlayController::OnPrepareNewGame(bool) {
+    UpdateLevelLabels();
+}
+
+void ViewPlayController::OnStartGame() {
+    StartSequence(ShowControlsHelpers(true));
+}
+
+void ViewPlayController::OnScoreValueChanged() {
+    LevelData* d = LevelManager::Data();
+    if (Engine::TextLabel* t = textScore.Get(); t && d) t->SetText(std::to_string(d->nScore));
+}
+
+void ViewPlayController::OnLevelProgressValueChanged(float fMin, float fMax, float fVal) {
+    Engine::Slider* s = sliderLevelProgress.Get();
+    if (!s) return;
+    s->SetMinValue(fMin);
+    s->SetMaxValue(fMax);
+    s->SetValue(fVal);
+}
+
+void ViewPlayController::OnFirstTouchOccured() {
+    SetActive(trMetaPanelLevelStart.Get(), false);
+    StartSequence(ShowControlsHelpers(false));
+}
+
+Engine::Sequence ViewPlayController::ShowControlsHelpers(bool bShow) {
+    Engine::GameObject* overlay = goControlsHelpers.Get();
+    if (!overlay) co_return;
+    if (!bShow) {
+        overlay->SetActive(false);
+        co_return;
+    }
+    overlay->SetActive(true);
+    co_await Engine::WaitSeconds(3);
+    if (Engine::GameObject* o = goControlsHelpers.Get()) o->SetActive(false);
+}
+
+}  // namespace Tavrik

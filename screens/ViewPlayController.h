@@ -1,0 +1,89 @@
+#pragma once
+// The in-game screen. Until the run's first touch it shows the meta panel: the three
+// upgrade buttons (starting level, shield, income) with the level owned and the
+// price of the next step, each usable exactly while the wallet can pay that price.
+// During the run it shows the level labels, the score, the progress bar and the
+// money (whose icon punches on every change), and for the first 3 seconds, or until
+// the first touch, the controls helper. It carries the pause and exit buttons.
+//
+// It never changes game data: an upgrade click is a request on the level hub; the
+// money change that follows the purchase refreshes the buttons.
+#include <string>
+
+#include "feedback/AnalyticsManager.h"
+#include "platform/Ref.h"
+#include "screens/MetaButtonController.h"
+#include "screens/ViewController.h"
+
+namespace Tavrik {
+
+namespace Engine {
+class GameObject;
+class Slider;
+class TextLabel;
+class RectTransform;
+}  // namespace Engine
+
+class GameMotor;
+class LevelController;
+class StorageEventsManager;
+
+class ViewPlayController : public ViewController {
+  public:
+    static constexpr const char* strLevelPrefix = "LEVEL ";
+    static constexpr const char* strMetaBtnLevelPrefix = "LV.";
+
+    AnalyticsManager::ScreenName screenName = AnalyticsManager::ScreenName::None;
+    Engine::Ref<Engine::Slider> sliderLevelProgress;
+    Engine::Ref<Engine::TextLabel> textLevelFrom;
+    Engine::Ref<Engine::TextLabel> textLevelTo;
+    Engine::Ref<Engine::TextLabel> textScore;
+    Engine::Ref<Engine::GameObject> goControlsHelpers;
+    Engine::Ref<Engine::TextLabel> textMoney;
+    Engine::Ref<Engine::RectTransform> trMoneyIcon;  // punched on every money change
+    Engine::Ref<Engine::RectTransform> trMetaPanelLevelStart;
+    Engine::Ref<Engine::RectTransform> trMetaPanelLevelFinish;  // declared; no behaviour
+    Engine::Ref<MetaButtonController> btnStartingLevel;
+    Engine::Ref<Engine::TextLabel> textBtnStartingLevelPrice;
+    Engine::Ref<Engine::TextLabel> textBtnStartingLevelLevel;
+    Engine::Ref<MetaButtonController> btnShield;
+    Engine::Ref<Engine::TextLabel> textBtnShieldPrice;
+    Engine::Ref<Engine::TextLabel> textBtnShieldLevel;
+    Engine::Ref<MetaButtonController> btnIncome;
+    Engine::Ref<Engine::TextLabel> textBtnIncomePrice;
+    Engine::Ref<Engine::TextLabel> textBtnIncomeLevel;
+    ButtonFace spMetaButtonDeactive;
+    ButtonFace spMetaButtonActive;
+
+    void OnShow() override;
+    void OnHide() override;
+    void OnButtonPauseClick();
+    void OnButtonExitClick();
+    void OnBtnUpgradeStartingLevelClick();
+    void OnBtnUpgradeShieldClick();
+    void OnBtnUpgradeIncomeClick();
+    void UpdateLevelLabels();
+    void UpdateMetaPanel();
+
+    Engine::Sequence ShowControlsHelpers(bool bShow);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnPrepareNewGame(bool bIsRematch);
+    void OnStartGame();
+    void OnLevelProgressValueChanged(float fMin, float fMax, float fVal);
+    void OnScoreValueChanged();
+    void OnFirstTouchOccured();
+    void OnStorageMoneyAmountChanged(float f);
+    void RefreshButton(MetaButtonController* button, int level, float price,
+                       Engine::TextLabel* levelLabel, Engine::TextLabel* priceLabel);
+
+    Engine::Ref<GameMotor> subscribedMotor_;
+    Engine::Ref<LevelController> subscribedHub_;
+    Engine::Ref<StorageEventsManager> subscribedStorage_;
+};
+
+}  // namespace Tavrik

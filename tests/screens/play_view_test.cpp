@@ -1,0 +1,231 @@
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "feedback/GameSceneWorld.h"
+#include "game-flow/GameMotor.h"
+#include "platform/GameObject.h"
+#include "platform/services/Haptics.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
+#include "screens/MetaButtonController.h"
+#include "screens/ViewPlayController.h"
+#include "storage/InventoryManager.h"
+
+using namespace Tavrik;
+using Services::Haptics;
+
+namespace {
+
+struct Play : Testing::GameSceneWorld {
+    ViewPlayController* view = nullptr;
+    InventoryManager* inv = nullptr;
+    Play() {
+        step();
+        world.advance(0.5);  // the play view fully shown
+        view = world.scene().FindObjectOfType<ViewPlayController>();
+        inv = InventoryManager::Instance();
+        REQUIRE(view);
+    }
+    std::vector<int> upgradeRequests;
+    void Listen() {
+        hub().OnStartingLevelUpgrade.Subscribe(this,
+                                               [this](int n) { upgradeRequests.push_back(n); });
+    }
+    Engine::Button& Face(MetaButtonController* m) { return *m->button; }
+    GameMotor& motor() { return *GameMotor::Instance(); }
+};
+
+}  // namespace
+
+TEST_CASE("an upgrade is usable at exactly its price and not one unit short") {
+    Play p;
+    MetaButtonController* start = p.view->btnStartingLevel.Get();
+    MetaButtonController* shield = p.view->btnShield.Get();
+    REQUIRE(start);
+    REQUIRE(shield);
+    CHECK(p.view->textBtnStartingLevelPrice->Text() == "$100");
+    CHECK(p.view->textBtnStartingLevelLevel->Text() == "LV.1");
+
+    struct Row {
+        float money;
+        bool usable;
+    };
+    for (Row r : {Row{99, false}, Row{100, true}, Row{99, false}, Row{250, true}}) {
+        CAPTURE(r.money);
+        p.inv->SetMoneyAmount(r.money);  // the money-change event refreshes the panel
+        CHECK(p.Face(start).IsInteractable() == r.usable);
+        const ButtonFace& want =
+            r.usable ? p.view->spMetaButtonActive : p.view->spMetaButtonDeactive;
+        CHECK(p.Face(start).GetImage()->color == want.color);
+        CHECK(p.Face(start).GetImage()->sprite == want.sprite);
+        CHECK(p.view->textMoney->Text() == LevelManager::GetPriceWithTags(r.money));
+    }
+    CHECK(p.view->spMetaButtonActive.color != p.view->spMetaButtonDeactive.color);
+}
+
+TEST_CASE(
+    "a click one unit short only pulses; at the price it buys, and the panel shows the next step") {
+    Play p;
+    p.Listen();
+    p.inv->SetMoneyAmount(99);
+    Haptics::ClearRecord();
+    p.view->OnBtnUpgradeStartingLevelClick();  // reaches the handler although unusable
+    CHECK(Haptics::Recorded().size() == 1);
+    CHECK(p.upgradeRequests.empty());
+    CHECK(p.inv->GetStartingLevel() == 1);
+
+    p.inv->SetMoneyAmount(300);
+    p.view->OnBtnUpgradeStartingLevelClick();
+    CHECK(p.upgradeRequests == std::vector<int>{2});
+    CHECK(p.inv->GetStartingLevel() == 2);
+    CHECK(p.inv->GetMoneyAmount() == doctest::Approx(200));
+    CHECK(p.view->textBtnStartingLevelLevel->Text() == "LV.2");
+    CHECK(p.view->textBtnStartingLevelPrice->Text() == "$200");
+    CHECK(p.view->textMoney->Text() == "$200");
+    // The other two are judged against the reduced money: 200 still pays 100.
+    CHECK(p.view->btnShield->button->IsInteractable());
+
+    // Buying the shield leaves 100: the starting level (now 200) is out of reach.
+    p.view->OnBtnUpgradeShieldClick();
+    CHECK(p.inv->GetShieldLevel() == 2);
+    CHECK(p.view->textBtnShieldLevel->Text() == "LV.2");
+    CHECK_FALSE(p.view->btnStartingLevel->button->IsInteractable());
+    CHECK(p.view->btnIncome->button->IsInteractable());
+    CHECK(Haptics::Recorded().size() == 3);  // a pulse per click
+}
+
+TEST_CASE("the level labels read LEVEL 7 and 8; score and progress follow the hub") {
+    Play p;
+    p.datas().nLevelNumber = 7;
+    p.view->UpdateLevelLabels();
+    CHECK(p.view->textLevelFrom->Text() == "LEVEL 7");
+    CHECK(p.view->textLevelTo->Text() == "8");
+    p.datas().nScore = 42;
+    p.hub().UpdateScoreValue();
+    CHECK(p.view->textScore->Text() == "42");
+    p.hub().ChangeLevelProgressValue(0, 200, 50);
+    Engine::Slider& bar = *p.view->sliderLevelProgress;
+    CHECK(bar.MinValue() == 0);
+    CHECK(bar.MaxValue() == 200);
+    CHECK(bar.Value() == 50);
+    CHECK(bar.fillRect->anchorMax.x == doctest::Approx(0.25f));
+}
+
+TEST_CASE("each money change punches the icon, the previous punch completed first") {
+    Play p;
+    Engine::Transform& icon = p.view->trMoneyIcon->GetTransform();
+    p.inv->IncreaseMoneyAmount(10);
+    p.world.step(2);  // mid-swing
+    CHECK(icon.LocalScale().x != doctest::Approx(1.0f));
+    CHECK(Engine::Tween::IsTweening(icon));
+    p.inv->IncreaseMoneyAmount(10);
+    // The first punch was completed (back at rest) and a single new one runs.
+    CHECK(Engine::Tween::SystemOf(p.world.scene()).CompleteAll(&icon, false) == 1);
+    CHECK(icon.LocalScale().x == doctest::Approx(1.0f));
+    p.inv->IncreaseMoneyAmount(10);
+    p.world.advance(0.3);
+    CHECK(icon.LocalScale().x == doctest::Approx(1.0f));
+    CHECK_FALSE(Engine::Tween::IsTweening(icon));
+}
+
+TEST_CASE("the controls helper and the meta panel: hidden at the first touch, for good") {
+    Play p;
+    Engine::GameObject& helper = *p.view->goControlsHelpers;
+    Engine::GameObject& meta = p.view->trMetaPanelLevelStart->GetGameObject();
+    CHECK(helper.ActiveSelf());
+    CHECK(meta.ActiveSelf());
+    p.world.advance(0.5);  // a second after the start
+    p.datas().OnFirstTouchOccured();
+    CHECK_FALSE(helper.ActiveSelf());
+    CHECK_FALSE(meta.ActiveSelf());
+    p.world.advance(2.5);  // past the 3-second mark
+    CHECK_FALSE(helper.ActiveSelf());
+
+    // Without a touch it goes after 3 seconds; the next run shows both again.
+    p.motor().ExitGame(true);
+    p.motor().StartGame();
+    p.world.advance(0.5);
+    CHECK(helper.ActiveSelf());
+    CHECK(meta.ActiveSelf());
+    p.world.advance(2.7);
+    CHECK_FALSE(helper.ActiveSelf());
+    CHECK(meta.ActiveSelf());
+}
+
+TEST_CASE("the mission button shows its fixed state and refreshes on wallet changes") {
+    Play p;
+    auto* mission = p.world.scene().FindObjectOfType<MissionButtonController>();
+    REQUIRE(mission);
+    CHECK(mission->GetCategory() == MissionButtonController::MissionCategory::Merge);
+    CHECK(mission->textLabel->Text() == "MAKE 3 MERGES");
+    CHECK(mission->textPrice->Text() == "$0");
+    CHECK(mission->slider->Value() == 0);
+    CHECK_FALSE(mission->btnClaim->IsInteractable());
+
+    struct Row {
+        MissionButtonController::MissionCategory c;
+        const char* label;
+    };
+    for (Row r : {Row{MissionButtonController::MissionCategory::PaintCanvas, "PAINT 3 CANVASES"},
+                  Row{MissionButtonController::MissionCategory::BuyBucket, "BUY 3 BUCKETS"},
+                  Row{static_cast<MissionButtonController::MissionCategory>(9), ""}}) {
+        mission->missionCategory = r.c;
+        mission->btnClaim->SetInteractable(true);
+        p.services.log.Clear();
+        mission->GetGameObject().SetActive(false);  // a disabled card still follows the wallet
+        p.inv->IncreaseMoneyAmount(5);
+        CHECK(mission->textLabel->Text() == r.label);
+        CHECK_FALSE(mission->btnClaim->IsInteractable());
+        CHECK(p.services.log.Contains("<color='orange'>Mission Button: </color> "));
+        mission->GetGameObject().SetActive(true);
+    }
+    mission->missionCategory = MissionButtonController::MissionCategory::Merge;
+    mission->UpdateInfos();
+    CHECK(p.services.log.Contains("<color='orange'>Mission Button: </color> Merge fill: 0"));
+
+    // The claim click pulses and grants nothing.
+    Haptics::ClearRecord();
+    float money = p.inv->GetMoneyAmount();
+    mission->OnButtonClaimClick();
+    CHECK(Haptics::Recorded().size() == 1);
+    CHECK(p.services.log.Contains("<color='orange'>OnButtonClaimClick: </color> Merge"));
+    CHECK(p.inv->GetMoneyAmount() == money);
+}
+
+TEST_CASE("meta buttons without a button, and a play view without its optional parts, do nothing") {
+    Play p;
+    Engine::GameObject& bare = p.world.scene().CreateObject("Bare");
+    auto& meta = bare.AddComponent<MetaButtonController>();
+    CHECK_FALSE(meta.button);
+    meta.ToggleButton(true);
+    meta.SetSprite({"x", Engine::Color::White()});
+
+    // A meta button finds the button on its own object at creation.
+    Engine::GameObject& own = p.world.scene().CreateObject("Own");
+    own.AddComponent<Engine::Image>();
+    Engine::Button& b = own.AddComponent<Engine::Button>();
+    auto& m2 = own.AddComponent<MetaButtonController>();
+    CHECK(m2.button == &b);
+    m2.ToggleButton(false);
+    CHECK_FALSE(b.IsInteractable());
+
+    ViewPlayController& v = *p.view;
+    v.sliderLevelProgress.Reset();
+    v.textLevelFrom.Reset();
+    v.textLevelTo.Reset();
+    v.textScore.Reset();
+    v.goControlsHelpers.Reset();
+    v.trMetaPanelLevelStart.Reset();
+    p.hub().ChangeLevelProgressValue(0, 1, 0.5f);
+    p.hub().UpdateScoreValue();
+    v.UpdateLevelLabels();
+    p.datas().OnFirstTouchOccured();
+    v.OnShow();
+    CHECK(v.textMoney->Text() == LevelManager::GetPriceWithTags(p.inv->GetMoneyAmount()));
+}
