@@ -3,13 +3,15 @@
 // later, carrying a line of collectibles. It switches the first bridge of each of its
 // junctions on and off and keeps the collectibles placed on it for the level.
 //
-// Built here: its fields, the creation and new-game reset (bridges off, mesh whole,
-// no collectibles), SetEnabled, AddCollectible and ResetRoadClipRange. Its
-// disappearing animation when passed by comes with the character's run.
+// Reset at creation and on every new game (bridges off, mesh whole, no collectibles).
+// When the character passes it by, it disappears: its mesh is wiped from start to end
+// over 2 seconds, its collectibles pop one after another in the same time, and a
+// burst shows above its end.
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/Sequence.h"
 
 namespace Tavrik {
 
@@ -19,6 +21,7 @@ class PathMesh;
 }  // namespace Engine
 
 class GameMotor;
+class LevelController;
 class JunctionSwitch;
 class CollectibleController;
 
@@ -40,6 +43,11 @@ class BonusSplineController : public Engine::Component {
     // The whole road mesh, rebuilt now.
     void ResetRoadClipRange();
     void OnPrepareNewGame(bool bIsRematch);
+    void OnPlayerPassedBonusRoad(BonusSplineController* bsc);
+    // The wipe of the mesh (and, at the same time, the collectibles' pops).
+    void AnimatedHideRoadClipRange();
+    // Pops the collectibles one by one, fAnimDuration / count seconds apart.
+    Engine::Sequence AnimatedHideCollectibles(float fAnimDuration);
 
   protected:
     void OnCreate() override;
@@ -48,6 +56,7 @@ class BonusSplineController : public Engine::Component {
 
   private:
     Engine::Ref<GameMotor> subscribedMotor_;
+    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

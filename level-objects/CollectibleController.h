@@ -3,12 +3,18 @@
 // player levels. Placed by the level spawner from templates, on the road, above jump
 // ramps and on bonus roads.
 //
-// Built here: its fields and the plain accessors. Its contact, grab effect and
-// breathing animation come with the character's run.
+// While enabled it breathes (an endless yo-yo of its scale towards v3ScaleAnimTarget).
+// It reacts to contact from the level's first touch until the next preparation: the
+// character's touch shrinks it away with a splash and a pulse, then the grab is
+// announced on the hub (its own step first, then the hub event).
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Ref.h"
 
 namespace Tavrik {
+
+class GameMotor;
+class LevelController;
 
 class CollectibleController : public Engine::Component {
   public:
@@ -29,9 +35,22 @@ class CollectibleController : public Engine::Component {
     void SetEnabled(bool b) { bIsEnabled = b; }
     int GetLevel() const { return nCollectibleLevel; }
     int CalculateLevel() const { return nCollectibleLevel; }
+    // The vanishing: shrinks away, splash, pulse.
+    void PlayerGrabbedCollectible();
 
   protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTriggerEnter(Engine::TriggerVolume& other) override;
+
+  private:
+    void OnPrepareNewGame(bool) { bIsEnabled = false; }
+    void OnStartGame() {}
+    void OnFirstTouchOccured() { bIsEnabled = true; }
+
+    Engine::Ref<GameMotor> subscribedMotor_;
+    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

@@ -1,10 +1,17 @@
 #include "level-objects/LevelEndLineController.h"
 
+#include "feedback/HapticsHelper.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
 #include "game-flow/LevelManager.h"
+#include "level-generation/LevelMetaDataSO.h"
+#include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
 #include "platform/contacts/Layers.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/TextLabel.h"
+#include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
 
 namespace Tavrik {
@@ -14,6 +21,28 @@ void LevelEndLineItemController::OnCreate() {
     mpb.Clear();
     if (!textLabel) textLabel = GetGameObject().GetComponentInChildren<Engine::TextLabel>(true);
     if (!mr) mr = GetGameObject().GetComponent<Engine::MeshRenderer>();
+}
+
+void LevelEndLineItemController::OnEnable() {
+    if (LevelController* hub = LevelManager::Hub()) {
+        hub->OnFirstTouchOccured.Subscribe(this, &LevelEndLineItemController::OnFirstTouchOccured);
+        subscribedHub_ = hub;
+    }
+    OnPlayerHitLevelEndLineItem.Subscribe(this, &LevelEndLineItemController::OnOwnHit);
+}
+
+void LevelEndLineItemController::OnDisable() {
+    if (LevelController* hub = subscribedHub_.Get())
+        hub->OnFirstTouchOccured.Unsubscribe(this,
+                                             &LevelEndLineItemController::OnFirstTouchOccured);
+    subscribedHub_.Reset();
+    OnPlayerHitLevelEndLineItem.Unsubscribe(this, &LevelEndLineItemController::OnOwnHit);
+}
+
+void LevelEndLineItemController::OnTriggerEnter(Engine::TriggerVolume& other) {
+    if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
+        return;
+    OnPlayerHitLevelEndLineItem.Raise(this);
 }
 
 void LevelEndLineItemController::SetText(const std::string& str) {
@@ -34,6 +63,71 @@ void LevelEndLineController::OnCreate() {
          GetGameObject().GetComponentsInChildren<LevelEndLineItemController>(false))
         listLineItems.emplace_back(item);
     mpb.Clear();
+}
+
+void LevelEndLineController::OnEnable() {
+    for (const auto& ref : listLineItems)
+        if (LevelEndLineItemController* item = ref.Get()) {
+            item->OnPlayerHitLevelEndLineItem.Subscribe(
+                this, &LevelEndLineController::OnPlayerHitLevelEndLineItem);
+            subscribedItems_.push_back(ref);
+        }
+}
+
+void LevelEndLineController::OnDisable() {
+    for (const auto& ref : subscribedItems_)
+        if (LevelEndLineItemController* item = ref.Get())
+            item->OnPlayerHitLevelEndLineItem.Unsubscribe(
+                this, &LevelEndLineController::OnPlayerHitLevelEndLineItem);
+    subscribedItems_.clear();
+}
+
+void LevelEndLineController::Pay() {
+    LevelManager* lm = LevelManager::Instance();
+    const LevelMetaDataSO* meta = lm ? lm->GetLevelMeta() : nullptr;
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (!meta || !inventory) return;
+    inventory->IncreaseMoneyAmount(meta->fIncomeUpgradeLevelEarningMultiplier *
+                                   static_cast<float>(meta->nMoneyEarningPerLevelEndItem) *
+                                   static_cast<float>(inventory->GetIncomeLevel()));
+}
+
+void LevelEndLineController::BreakItem(LevelEndLineItemController& item) {
+    LevelObjects::ShrinkAway(item.GetGameObject());
+    LevelObjects::ShowPooledEffect(strLayerVFXLevelEndItemSplash,
+                                   item.GetTransform().Position() + Engine::Vec3{0, 2.5f, 0});
+}
+
+void LevelEndLineController::OnPlayerHitLevelEndLineItem(LevelEndLineItemController* item) {
+    LevelManager* lm = LevelManager::Instance();
+    LevelData* data = lm ? lm->datas.Get() : nullptr;
+    if (!item || !data) return;
+    if (data->nPlayerShieldLevel >= 1) {
+        // A shield charge clears the whole line; the strength is kept.
+        data->nPlayerShieldLevel -= 1;
+        HapticsHelper::ShortStrongPulse();
+        for (const auto& ref : listLineItems)
+            if (LevelEndLineItemController* each = ref.Get()) {
+                BreakItem(*each);
+                Pay();
+            }
+        return;
+    }
+    if (data->nPlayerFinishLevel < nDamageLevel) {
+        if (LevelController* hub = lm->controller.Get())
+            hub->PlayerStoppedAtLevelEndLine(this, nDamageLevel);
+        PlayerStatsManager* stats = PlayerStatsManager::Instance();
+        if (stats && stats->IsHighscore(nDamageLevel)) {
+            stats->UpdateIfHighscore(nDamageLevel);
+            Engine::Vec3 p = item->GetTransform().Position();
+            lm->ToggleHighscoreIndicator(true, {-4.75f, p.y, p.z});
+        }
+        return;
+    }
+    data->nPlayerFinishLevel -= nDamageLevel;
+    BreakItem(*item);
+    HapticsHelper::ShortStrongPulse();
+    Pay();
 }
 
 void LevelEndLineController::SetText(const std::string& str) {
@@ -70,6 +164,41 @@ void LevelEndLineController::SetDamageLevel(int n) {
 void LevelEndLineController::ToggleLinesItems(bool bEnable) {
     for (const auto& ref : listLineItems)
         if (LevelEndLineItemController* item = ref.Get()) item->GetGameObject().SetActive(bEnable);
+}
+
+void HighscoreIndicatorController::OnEnable() {
+    Engine::Tween::ScaleY(GetTransform(), 1.1f, 1.0f)
+        .SetEase(Engine::Ease::InOutBack)
+        .SetDelay(0.5f)
+        .SetLoops(-1, Engine::LoopType::Yoyo);
+}
+
+void HighscoreIndicatorController::OnDisable() {
+    Engine::Tween::KillAll(GetTransform(), true);
+}
+
+void LevelEndMultiplierController::CloseCaps() {
+    for (const auto& ref : amrCapRenderers)
+        if (Engine::MeshRenderer* r = ref.Get()) {
+            Engine::Transform& t = r->GetTransform();
+            Engine::Tween::CompleteAll(t);
+            Engine::Tween::LocalMoveX(t, 0, 0.5f).SetEase(Engine::Ease::InOutFlash);
+        }
+}
+
+void LevelEndMultiplierController::SetLabelTexts(const std::string& str) {
+    for (const auto& ref : atextLabels)
+        if (Engine::TextLabel* t = ref.Get()) t->SetText(str);
+}
+
+void LevelEndMultiplierController::SetColors(Engine::Color col) {
+    for (const auto& ref : amrCapRenderers)
+        if (Engine::MeshRenderer* r = ref.Get()) {
+            Engine::MaterialPropertyBlock block;
+            r->GetPropertyBlock(block);
+            block.SetColor(strColorMain, col);
+            r->SetPropertyBlock(block);
+        }
 }
 
 }  // namespace Tavrik

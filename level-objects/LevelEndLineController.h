@@ -3,10 +3,13 @@
 // damage level; the podium stands behind the last line. The level spawner places the
 // lines, sets their damage levels and colours, and switches the last line's items off.
 //
-// Built here: the lines' and items' fields, creation, text, colour, damage level (with
-// the highscore marker moved beside the line of the stored highscore) and the items
-// toggle; the podium's fields. The items' contact and the line's handling of a hit
-// (shield, break and pay, stop) come with the character's run.
+// From the level's first touch an item the character touches tells its line, which
+// compares the character's remaining strength (the run data's nPlayerFinishLevel)
+// with its damage level: a shield charge clears the whole line and pays for every
+// item, enough strength breaks the touched item and pays for it, too little stops the
+// character there (the level completes) and offers the damage level as highscore.
+// Money per item: fIncomeUpgradeLevelEarningMultiplier x nMoneyEarningPerLevelEndItem
+// x the income level.
 #include <string>
 #include <vector>
 
@@ -22,7 +25,10 @@ namespace Engine {
 class GameObject;
 class MeshRenderer;
 class TextLabel;
+class TriggerVolume;
 }  // namespace Engine
+
+class LevelController;
 
 class LevelEndLineItemController : public Engine::Component {
   public:
@@ -50,6 +56,15 @@ class LevelEndLineItemController : public Engine::Component {
 
   protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTriggerEnter(Engine::TriggerVolume& other) override;
+
+  private:
+    void OnFirstTouchOccured() { bIsEnabled = true; }
+    void OnOwnHit(LevelEndLineItemController*) {}
+
+    Engine::Ref<LevelController> subscribedHub_;
 };
 
 class LevelEndLineController : public Engine::Component {
@@ -78,6 +93,15 @@ class LevelEndLineController : public Engine::Component {
 
   protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnPlayerHitLevelEndLineItem(LevelEndLineItemController* levelEndLineItem);
+    void BreakItem(LevelEndLineItemController& item);
+    void Pay();
+
+    std::vector<Engine::Ref<LevelEndLineItemController>> subscribedItems_;
 };
 
 class LevelEndPodiumController : public Engine::Component {
@@ -89,6 +113,31 @@ class LevelEndPodiumController : public Engine::Component {
     Engine::Ref<Engine::GameObject> trPlayerPodium;  // the spot the character jumps to
     Engine::Ref<Engine::GameObject> trGiftHolder;
     Engine::Ref<Engine::GameObject> trGiftModel;
+};
+
+// The marker beside the line of the best result so far: it breathes in height.
+class HighscoreIndicatorController : public Engine::Component {
+  public:
+    HighscoreIndicatorController() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// A multiplier block's caps and labels; nothing in the game calls it.
+class LevelEndMultiplierController : public Engine::Component {
+  public:
+    static constexpr const char* strColorMain = "_Color";
+
+    LevelEndMultiplierController() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+    std::vector<Engine::Ref<Engine::TextLabel>> atextLabels;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> amrCapRenderers;
+
+    void CloseCaps();
+    void SetLabelTexts(const std::string& str);
+    void SetColors(Engine::Color col);
 };
 
 }  // namespace Tavrik

@@ -1,12 +1,32 @@
 #include "level-objects/MovingObstacleController.h"
 
+#include <algorithm>
+#include <string>
+
+#include "feedback/HapticsHelper.h"
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
 #include "game-flow/LevelManager.h"
+#include "level-objects/CharacterLevelBarController.h"
+#include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/contacts/Layers.h"
 #include "platform/path/PathFollower.h"
 #include "platform/render/Trail.h"
+#include "player/PlayerController.h"
+#include "storage/InventoryManager.h"
 
 namespace Tavrik {
+
+namespace {
+
+int CurrentPlayerLevel() {
+    PlayerController* p = PlayerController::Instance();
+    return p ? p->GetPlayerLevel() : 0;
+}
+
+}  // namespace
 
 void MovingObstacleController::OnCreate() {
     nLayerPlayer = Engine::Layers::NameToLayer(strLayerPlayer);
@@ -18,7 +38,62 @@ void MovingObstacleController::OnCreate() {
     f.SetDirection(Engine::PathDirection::Forward);
     f.SetFollow(true);
     f.SetFaceDirection(true);
+    if (!levelBarController)
+        levelBarController =
+            GetGameObject().GetComponentInChildren<CharacterLevelBarController>(true);
     OnPrepareNewGame(false);
+}
+
+void MovingObstacleController::OnEnable() {
+    if (GameMotor* motor = GameMotor::Instance()) {
+        motor->OnStartGame.Subscribe(this, &MovingObstacleController::OnStartGame);
+        subscribedMotor_ = motor;
+    }
+    if (LevelController* hub = LevelManager::Hub()) {
+        hub->OnFirstTouchOccured.Subscribe(this, &MovingObstacleController::OnFirstTouchOccured);
+        hub->OnPlayerLevelChanged.Subscribe(this, &MovingObstacleController::OnPlayerLevelChanged);
+        subscribedHub_ = hub;
+    }
+    if (Engine::PathFollower* f = splineFollower.Get()) {
+        f->OnEndReached.Subscribe(this, &MovingObstacleController::OnEndReached);
+        subscribedFollower_ = f;
+    }
+}
+
+void MovingObstacleController::OnDisable() {
+    if (GameMotor* motor = subscribedMotor_.Get())
+        motor->OnStartGame.Unsubscribe(this, &MovingObstacleController::OnStartGame);
+    if (LevelController* hub = subscribedHub_.Get()) {
+        hub->OnFirstTouchOccured.Unsubscribe(this, &MovingObstacleController::OnFirstTouchOccured);
+        hub->OnPlayerLevelChanged.Unsubscribe(this,
+                                              &MovingObstacleController::OnPlayerLevelChanged);
+    }
+    if (Engine::PathFollower* f = subscribedFollower_.Get())
+        f->OnEndReached.Unsubscribe(this, &MovingObstacleController::OnEndReached);
+    subscribedMotor_.Reset();
+    subscribedHub_.Reset();
+    subscribedFollower_.Reset();
+}
+
+void MovingObstacleController::OnFirstFrame() {
+    InventoryManager* inventory = InventoryManager::Instance();
+    int s = inventory ? inventory->GetStartingLevel() : 0;
+    int m = 50, level;
+    if (s < 30) {
+        level = Engine::Random::RandomInt(10, 51);
+    } else {
+        // The lower bound (3/4 of the starting level) lies above the upper one here:
+        // the draw is uniform between the two, whichever way round they are.
+        int lower = static_cast<int>(static_cast<float>(s) * 0.75f);
+        float r = Engine::Random::RandomFloat(0, 1);
+        m = r * static_cast<float>(s) <= 0.5f ? 2 : 10;
+        int a = std::min(lower, m + 1), b = std::max(lower, m + 1);
+        level = Engine::Random::RandomInt(a, b);
+    }
+    SetLevel(level, false);
+    float scale =
+        0.75f + 0.6f * std::clamp(static_cast<float>(level) / static_cast<float>(m), 0.0f, 1.0f);
+    GetTransform().SetLocalScale({scale, scale, scale});
 }
 
 void MovingObstacleController::OnPrepareNewGame(bool /*bIsRematch*/) {
@@ -26,6 +101,31 @@ void MovingObstacleController::OnPrepareNewGame(bool /*bIsRematch*/) {
     SetFollowSpeed(0);
     bIsFollowing = false;
     if (Engine::Trail* t = trSprintFX.Get()) t->SetEmitting(false);
+}
+
+void MovingObstacleController::OnFirstTouchOccured() {
+    bIsEnabled = true;
+    SetFollowSpeed(fDefaultFollowSpeed);
+    bIsFollowing = true;
+    if (Engine::Trail* t = trSprintFX.Get()) t->SetEmitting(true);
+}
+
+void MovingObstacleController::OnPlayerLevelChanged(int nPlayerLevel) {
+    if (LevelObjects::InPlay()) UpdateVisualIndicators(nPlayerLevel);
+}
+
+void MovingObstacleController::OnEndReached(double) {
+    DestroyAnimated();
+}
+
+void MovingObstacleController::SetLevel(int n, bool /*bTriggerEvent*/) {
+    nLevel = std::max(n, 0);
+    CharacterLevelBarController* bar = levelBarController.Get();
+    if (!bar) return;
+    bar->SetLabelText(std::to_string(nLevel));
+    int p = CurrentPlayerLevel();
+    UpdateVisualIndicators(p);
+    UpdateModel(p);
 }
 
 void MovingObstacleController::SetFollowing(bool b, bool bSetSplineFollow) {
@@ -39,6 +139,42 @@ void MovingObstacleController::SetFollowSpeed(float f) {
 
 void MovingObstacleController::SetSplineFollowing(bool b) {
     if (Engine::PathFollower* sf = splineFollower.Get()) sf->SetFollow(b);
+}
+
+void MovingObstacleController::UpdateVisualIndicators(int nPlayerLevel) {
+    CharacterLevelBarController* bar = levelBarController.Get();
+    if (!bar) return;
+    Engine::Color col =
+        nPlayerLevel < nLevel ? Engine::Color(1, 0, 0, 1) : Engine::Color(0, 1, 0, 1);
+    bar->SetBackgroundPanelColor(col);
+    if (Engine::Trail* t = trSprintFX.Get()) t->SetStartColor(col);
+}
+
+void MovingObstacleController::UpdateModel(int nPlayerLevel) {
+    if (listModels.empty()) return;
+    int index = std::max(nLevel - nPlayerLevel, 0) / 10;
+    index = std::min(index, static_cast<int>(listModels.size()) - 1);
+    for (size_t i = 0; i < listModels.size(); ++i)
+        if (Engine::GameObject* model = listModels[i].Get())
+            model->SetActive(static_cast<int>(i) == index);
+}
+
+void MovingObstacleController::DestroyAnimated() {
+    LevelObjects::ShrinkAway(GetGameObject());
+    LevelObjects::ShowPooledEffect(strLayerVFXMovingObstacleDestroySplash,
+                                   GetTransform().Position() + Engine::Vec3{0, 1, 0});
+}
+
+void MovingObstacleController::OnPlayerHitMovingObstacle() {
+    if (CurrentPlayerLevel() >= nLevel) DestroyAnimated();
+    HapticsHelper::ShortStrongPulse();
+}
+
+void MovingObstacleController::OnTriggerEnter(Engine::TriggerVolume& other) {
+    if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
+        return;
+    OnPlayerHitMovingObstacle();
+    if (LevelController* hub = LevelManager::Hub()) hub->PlayerHitMovingObstacle(this);
 }
 
 }  // namespace Tavrik

@@ -1,12 +1,15 @@
 #pragma once
 // A rival figure running along the road ahead of the character, slower than it, with
-// its own level. The level spawner copies the template and clips the figure's path
-// follower to start at its spawn percent.
+// its own level on a label. The level spawner copies the template and clips the
+// figure's path follower to start at its spawn percent.
 //
-// Built here: its fields, the creation (the follower on the road path, standing) and
-// the plain operations on level, flags and follower. Its level choice on the first
-// frame, its label, colours, models, contact and vanishing come with the character's
-// run.
+// On its first frame it picks its level (10..50 while the starting level is below
+// 30) and its size. From the level's first touch it runs and reacts to contact: a
+// character of at least its level absorbs it (it shrinks away with a splash), a
+// weaker one is pushed back and the figure runs on. Its own step comes first, then
+// the hub's OnPlayerHitMovingObstacle. Its label and trail show green while the
+// character would win and red while it would lose, following every level change.
+// Reaching the end of its path it vanishes the same way.
 #include <vector>
 
 #include "platform/Component.h"
@@ -18,7 +21,12 @@ namespace Engine {
 class GameObject;
 class PathFollower;
 class Trail;
+class TriggerVolume;
 }  // namespace Engine
+
+class GameMotor;
+class LevelController;
+class CharacterLevelBarController;
 
 class MovingObstacleController : public Engine::Component {
   public:
@@ -29,16 +37,19 @@ class MovingObstacleController : public Engine::Component {
 
     MovingObstacleController() { wantsFrame_ = wantsAfterFrame_ = false; }
 
-    Engine::Ref<Engine::PathFollower> splineFollower;  // found or added at creation
+    Engine::Ref<CharacterLevelBarController> levelBarController;  // among the children
+    Engine::Ref<Engine::PathFollower> splineFollower;             // found or added at creation
     float fDefaultFollowSpeed = 6;
     int nLevel = 1;
     bool bIsEnabled = false;
     bool bIsFollowing = false;
     int nLayerPlayer = -1;                          // the layer "Player", looked up at creation
+    Engine::Ref<Engine::Component> animator;        // no behaviour reads it
     Engine::Ref<Engine::GameObject> trModelHolder;  // template value
     std::vector<Engine::Ref<Engine::GameObject>> listModels;  // by strength gap
     Engine::Ref<Engine::Trail> trSprintFX;                    // template value
 
+    void SetLevel(int n, bool bTriggerEvent);
     int GetLevel() const { return nLevel; }
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
@@ -47,13 +58,33 @@ class MovingObstacleController : public Engine::Component {
     void SetFollowSpeed(float f);
     void SetSplineFollowing(bool b);
     bool IsFollowing() const { return bIsFollowing; }
+    // Red while the character (of level nPlayerLevel) would lose, else green.
+    void UpdateVisualIndicators(int nPlayerLevel);
+    // The model for the level gap: (nLevel - player level) / 10, at most the last.
+    void UpdateModel(int nPlayerLevel);
+    // Shrinks away and shows its splash.
+    void DestroyAnimated();
+    // The figure's side of a contact: vanishes when the character is at least as strong.
+    void OnPlayerHitMovingObstacle();
 
   protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFirstFrame() override;
+    void OnTriggerEnter(Engine::TriggerVolume& other) override;
 
   private:
     // Standing and inert: run once at creation (the figure does not hear new games).
     void OnPrepareNewGame(bool bIsRematch);
+    void OnStartGame() {}
+    void OnFirstTouchOccured();
+    void OnPlayerLevelChanged(int nPlayerLevel);
+    void OnEndReached(double dPercent);
+
+    Engine::Ref<GameMotor> subscribedMotor_;
+    Engine::Ref<LevelController> subscribedHub_;
+    Engine::Ref<Engine::PathFollower> subscribedFollower_;
 };
 
 }  // namespace Tavrik

@@ -2,14 +2,18 @@
 // A jump ramp or a speed-up pad on the road: acts once on the character. Placed by the
 // level spawner from its two templates.
 //
-// Built here: its fields and the plain accessors. Its contact comes with the
-// character's run.
+// From the level's first touch a contact pulses and raises the hub's
+// OnPlayerHitPlatformTrigger; the character's controller switches the trigger off
+// when it acts on it, so each ramp and pad acts once.
 #include <cstdint>
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
 namespace Tavrik {
+
+class GameMotor;
+class LevelController;
 
 namespace Engine {
 class MeshRenderer;
@@ -31,9 +35,22 @@ class PlatformTriggerController : public Engine::Component {
     bool IsEnabled() const { return bIsEnabled; }
     void SetEnabled(bool b) { bIsEnabled = b; }
     PlatformTriggerType GetPlatformTriggerType() const { return platformTriggerType; }
+    // A pulse (the contact plays its own).
+    void PlayerHitPlatformTrigger();
 
   protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTriggerEnter(Engine::TriggerVolume& other) override;
+
+  private:
+    void OnPrepareNewGame(bool) { bIsEnabled = false; }
+    void OnStartGame() {}
+    void OnFirstTouchOccured() { bIsEnabled = true; }
+
+    Engine::Ref<GameMotor> subscribedMotor_;
+    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

@@ -19,6 +19,8 @@ constexpr float kRotationFollowRate = 10;  // per second
 
 CameraController::CameraController() {
     wantsFrame_ = false;
+    // The camera settles before the labels that turn to face it.
+    executionOrder_ = -100;
 }
 
 void CameraController::OnCreate() {

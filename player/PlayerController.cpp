@@ -7,6 +7,14 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelManager.h"
+#include "level-generation/LevelMetaDataSO.h"
+#include "level-generation/LevelSpawner.h"
+#include "level-objects/CollectibleController.h"
+#include "level-objects/LevelEndLineController.h"
+#include "level-objects/LevelObjectEffects.h"
+#include "level-objects/MovingObstacleController.h"
+#include "level-objects/ObstacleController.h"
+#include "level-objects/PlatformTriggerController.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -66,6 +74,13 @@ void PlayerController::OnEnable() {
         hub->OnLevelCompleted.Subscribe(this, &PlayerController::OnLevelCompleted);
         hub->OnLevelFailed.Subscribe(this, &PlayerController::OnLevelFailed);
         hub->OnLevelEndPodiumReached.Subscribe(this, &PlayerController::OnLevelEndPodiumReached);
+        hub->OnPlayerGrabbedCollectible.Subscribe(this,
+                                                  &PlayerController::OnPlayerGrabbedCollectible);
+        hub->OnPlayerHitObstacle.Subscribe(this, &PlayerController::OnPlayerHitObstacle);
+        hub->OnPlayerHitMovingObstacle.Subscribe(this,
+                                                 &PlayerController::OnPlayerHitMovingObstacle);
+        hub->OnPlayerHitPlatformTrigger.Subscribe(this,
+                                                  &PlayerController::OnPlayerHitPlatformTrigger);
         hub->OnPlayerLevelChanged.Subscribe(this, &PlayerController::OnPlayerLevelChanged);
         hub->OnPlayerSwitchedSpline.Subscribe(this, &PlayerController::OnPlayerSwitchedSpline);
         hub->OnPlayerPassedLevelEndLine.Subscribe(this,
@@ -92,6 +107,13 @@ void PlayerController::OnDisable() {
         hub->OnLevelCompleted.Unsubscribe(this, &PlayerController::OnLevelCompleted);
         hub->OnLevelFailed.Unsubscribe(this, &PlayerController::OnLevelFailed);
         hub->OnLevelEndPodiumReached.Unsubscribe(this, &PlayerController::OnLevelEndPodiumReached);
+        hub->OnPlayerGrabbedCollectible.Unsubscribe(this,
+                                                    &PlayerController::OnPlayerGrabbedCollectible);
+        hub->OnPlayerHitObstacle.Unsubscribe(this, &PlayerController::OnPlayerHitObstacle);
+        hub->OnPlayerHitMovingObstacle.Unsubscribe(this,
+                                                   &PlayerController::OnPlayerHitMovingObstacle);
+        hub->OnPlayerHitPlatformTrigger.Unsubscribe(this,
+                                                    &PlayerController::OnPlayerHitPlatformTrigger);
         hub->OnPlayerLevelChanged.Unsubscribe(this, &PlayerController::OnPlayerLevelChanged);
         hub->OnPlayerSwitchedSpline.Unsubscribe(this, &PlayerController::OnPlayerSwitchedSpline);
         hub->OnPlayerPassedLevelEndLine.Unsubscribe(this,
@@ -200,6 +222,7 @@ void PlayerController::UpdatePlayerModel(int nLevel) {
                         h->GetTransform().SetRotation(Engine::Quat::Identity());
                 });
         }
+        LevelObjects::ShowPooledEffect(strLayerVFXPlayerLevelUp, {0, 1.5f, 0}, &GetTransform());
     }
     for (size_t i = 0; i < listModels.size(); ++i)
         if (Engine::GameObject* model = listModels[i].Get())
@@ -277,11 +300,65 @@ void PlayerController::OnPlayerLevelChanged(int nLevel) {
 }
 
 void PlayerController::Die() {
-    Engine::Ref<Engine::GameObject> self = &GetGameObject();
-    Engine::Tween::Scale(GetTransform(), Engine::Vec3{0, 0, 0}, 0.25f).OnComplete([self] {
-        if (Engine::GameObject* go = self.Get()) go->SetActive(false);
-    });
+    LevelObjects::ShrinkAway(GetGameObject());
+    LevelObjects::ShowPooledEffect(strLayerVFXPlayerDestroySplash,
+                                   GetTransform().Position() + Engine::Vec3{0, 1, 0});
     if (LevelController* hub = LevelManager::Hub()) hub->FailLevel();
+}
+
+void PlayerController::HitEffect() {
+    LevelObjects::ShowPooledEffect(strLayerObstacleHit,
+                                   GetTransform().Position() + Engine::Vec3{0, 1.5f, 0});
+}
+
+void PlayerController::ShakeCamera() {
+    if (CameraController* cc = CameraController::Instance())
+        cc->ShakeCamera(0, 0.15f, 0.1f, 10, 100, true);
+}
+
+void PlayerController::OnPlayerGrabbedCollectible(PlayerController*,
+                                                  CollectibleController* collectible) {
+    if (collectible && collectible->IsEnabled())
+        SetPlayerLevel(nPlayerLevel + collectible->GetLevel(), true);
+}
+
+void PlayerController::OnPlayerHitObstacle(ObstacleController* obstacle) {
+    if (!Playing() || !obstacle) return;
+    if (PlayerMovementController* m = movementController.Get()) m->OnPlayerHitObstacle(obstacle);
+    switch (obstacle->obstacleType) {
+        case ObstacleController::ObstacleType::GroundLevel:
+            HitEffect();
+            break;
+        case ObstacleController::ObstacleType::UpperLevel:
+        case ObstacleController::ObstacleType::Side:
+            HitEffect();
+            ShakeCamera();
+            break;
+        case ObstacleController::ObstacleType::None:
+            break;
+    }
+    SetPlayerLevel(nPlayerLevel - obstacle->nDamageFactor, true);
+}
+
+void PlayerController::OnPlayerHitMovingObstacle(MovingObstacleController* obstacle) {
+    if (!Playing() || !obstacle || !obstacle->IsEnabled()) return;
+    int level = obstacle->GetLevel();
+    if (nPlayerLevel >= level) {
+        HitEffect();
+        SetPlayerLevel(nPlayerLevel + level, true);
+    } else {
+        ShakeCamera();
+        if (PlayerMovementController* m = movementController.Get()) m->AnimateObstaclePushBack();
+        // A quarter of the rival's level, truncated towards zero.
+        SetPlayerLevel(nPlayerLevel - static_cast<int>(static_cast<float>(level) * 0.25f), true);
+    }
+}
+
+void PlayerController::OnPlayerHitPlatformTrigger(PlatformTriggerController* platformTrigger) {
+    if (!Playing() || !platformTrigger || !platformTrigger->IsEnabled()) return;
+    platformTrigger->SetEnabled(false);
+    if (PlayerMovementController* m = movementController.Get())
+        m->OnPlayerHitPlatformTrigger(platformTrigger);
 }
 
 void PlayerController::OnPlayerSwitchedSpline(PlayerController* character,
@@ -302,6 +379,13 @@ void PlayerController::OnPlayerStoppedAtLevelEndLine(LevelEndLineController*, in
 
 void PlayerController::OnLevelEndPodiumReached() {
     bIsEnabled = false;
+    LevelManager* manager = LevelManager::Instance();
+    const LevelMetaDataSO* meta = manager ? manager->GetLevelMeta() : nullptr;
+    InventoryManager* inventory = InventoryManager::Instance();
+    if (meta && inventory)
+        inventory->IncreaseMoneyAmount(meta->fIncomeUpgradeLevelEarningMultiplier *
+                                       static_cast<float>(meta->nMoneyEarningForReachingToPodium) *
+                                       static_cast<float>(inventory->GetIncomeLevel()));
     if (PlayerStatsManager* stats = PlayerStatsManager::Instance())
         stats->UpdateIfHighscore(nPlayerLevel);
     LevelCompleteAnimation(true);
@@ -311,7 +395,24 @@ void PlayerController::LevelCompleteAnimation(bool bIsPodiumReached) {
     StartSequence(LevelCompleteSequence(bIsPodiumReached));
 }
 
-Engine::Sequence PlayerController::LevelCompleteSequence(bool) {
+Engine::Sequence PlayerController::LevelCompleteSequence(bool bIsPodiumReached) {
+    LevelManager* manager = LevelManager::Instance();
+    LevelSpawner* spawner = manager ? manager->GetLevelSpawner() : nullptr;
+    LevelEndPodiumController* podium = spawner ? spawner->GetLevelEndPodium() : nullptr;
+    if (bIsPodiumReached && podium) {
+        Engine::Transform& t = GetTransform();
+        Engine::Tween::CompleteAll(t);
+        Engine::Vec3 spot = podium->trPlayerPodium
+                                ? podium->trPlayerPodium->GetTransform().Position()
+                                : podium->GetTransform().Position();
+        Engine::Tween::Jump(t, spot, 4.0f, 1, 1.5f).SetEase(Engine::Ease::InBack);
+        if (Engine::GameObject* holder = trModelHolder.Get()) {
+            Engine::Tween::CompleteAll(holder->GetTransform());
+            Engine::Tween::Rotate(holder->GetTransform(), Engine::Vec3{0, 180, 0}, 2.0f)
+                .SetEase(Engine::Ease::OutBounce);
+        }
+        co_await Engine::WaitSeconds(2.0f);
+    }
     co_await Engine::NextFrame();
     if (LevelController* hub = LevelManager::Hub()) hub->CompleteLevel();
 }

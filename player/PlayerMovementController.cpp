@@ -7,6 +7,10 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelManager.h"
+#include "level-generation/LevelMetaDataSO.h"
+#include "level-objects/BonusSplineController.h"
+#include "level-objects/ObstacleController.h"
+#include "level-objects/PlatformTriggerController.h"
 #include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -41,7 +45,10 @@ struct FinishTuning {
     int blocksCount = 0;
 };
 FinishTuning ReadFinishTuning() {
-    return {};
+    LevelManager* m = LevelManager::Instance();
+    const LevelMetaDataSO* meta = m ? m->GetLevelMeta() : nullptr;
+    if (!meta) return {};
+    return {true, meta->fPlayerForwardSpeedInMultipliersStep, meta->nRoadFinishPtsBlocksCount};
 }
 
 constexpr float kJumpDuration = 0.5f;
@@ -346,7 +353,10 @@ void PlayerMovementController::OnJunction(const std::vector<Engine::PassedNode>&
 
 void PlayerMovementController::PassBonusRoad(Engine::SplinePath* bonusPath) {
     // The bonus road's own controller turns its bridges off and wipes it away.
-    (void)bonusPath;
+    BonusSplineController* bsc = bonusPath->GetGameObject().GetComponent<BonusSplineController>();
+    if (!bsc) return;
+    bsc->SetEnabled(false);
+    if (LevelController* hub = LevelManager::Hub()) hub->PlayerPassedBonusRoad(bsc);
 }
 
 void PlayerMovementController::SwitchSpline(const Engine::NodeConnection& from,
@@ -431,6 +441,36 @@ void PlayerMovementController::Hop() {
                 Engine::Tween::LocalMoveY(h->GetTransform(), 0, kHopDuration)
                     .SetEase(Engine::Ease::InFlash);
         });
+}
+
+void PlayerMovementController::OnPlayerHitObstacle(ObstacleController* obstacle) {
+    if (!obstacle) return;
+    switch (obstacle->obstacleType) {
+        case ObstacleController::ObstacleType::GroundLevel:
+            Hop();
+            break;
+        case ObstacleController::ObstacleType::UpperLevel:
+        case ObstacleController::ObstacleType::Side:
+            AnimateObstaclePushBack();
+            break;
+        case ObstacleController::ObstacleType::None:
+            break;
+    }
+}
+
+void PlayerMovementController::OnPlayerHitPlatformTrigger(
+    PlatformTriggerController* platformTrigger) {
+    if (!platformTrigger) return;
+    switch (platformTrigger->platformTriggerType) {
+        case PlatformTriggerController::PlatformTriggerType::JumpRamp:
+            JumpRamp();
+            break;
+        case PlatformTriggerController::PlatformTriggerType::SpeedUp:
+            SpeedBurst();
+            break;
+        case PlatformTriggerController::PlatformTriggerType::None:
+            break;
+    }
 }
 
 void PlayerMovementController::AnimateObstaclePushBack() {

@@ -43,9 +43,8 @@ TEST_CASE("the character's label shows its level while playing and faces the cam
     CHECK(w.label->Text() == "LV.7");
     w.step(20);
     // Its forward (the side the text reads from) points at the camera.
-    Engine::Vec3 toCamera = (w.camera->GetTransform().Position() -
-                             w.levelBar->GetTransform().Position())
-                                .Normalized();
+    Engine::Vec3 toCamera =
+        (w.camera->GetTransform().Position() - w.levelBar->GetTransform().Position()).Normalized();
     CHECK(Engine::Dot(w.levelBar->GetTransform().Forward(), toCamera) > 0.999f);
     CHECK(std::fabs(w.levelBar->GetTransform().Right().y) < 1e-4f);  // upright, not rolled
 }
