@@ -253,9 +253,9 @@ TEST_CASE("a level is a function of its number: same bytes every time, golden ha
     };
     const Golden golden[] = {
         {1, 1, 1, 8347935422013463502ULL},
-        {2, 1, 1, 3742933709079793746ULL},
-        {3, 1, 1, 15902549616610841175ULL},
-        {30, 4, 2, 11104987124625988669ULL},
+        {2, 1, 1, 5502478446873737305ULL},
+        {3, 1, 1, 14838401923458555503ULL},
+        {30, 4, 2, 11026524828496152212ULL},
     };
     for (const Golden& g : golden) {
         CAPTURE(g.level);
