@@ -35,11 +35,11 @@ void CharacterLevelBarController::OnAfterFrame() {
     Engine::Camera* cam = camLookTarget.Get();
     if (!cam) return;
     Engine::Transform& t = GetTransform();
-    Engine::Vec3 toCamera = cam->ViewPosition() - t.Position();
-    if (toCamera.LengthSquared() < 1e-8f) return;
-    // World text is read from the side its forward axis points to: point it at the
-    // camera along the line between the two, world up as up, so it reads squarely.
-    t.SetRotation(Engine::Quat::LookRotation(toCamera, Engine::Vec3::Up()));
+    Engine::Vec3 fromCamera = t.Position() - cam->ViewPosition();
+    if (fromCamera.LengthSquared() < 1e-8f) return;
+    // World text reads for a viewer looking along its forward (TextLabel.h): a look
+    // rotation from the camera towards the label, world up as up, faces it squarely.
+    t.SetRotation(Engine::Quat::LookRotation(fromCamera, Engine::Vec3::Up()));
 }
 
 void EnemyBodyPartsController::InitBodyParts() {

@@ -41,8 +41,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screen) const {
 }
 
 Quat Camera::FacingRotation() const {
-    const Transform& t = GetTransform();
-    return Quat::LookRotation(-t.Forward(), t.Up());
+    return GetTransform().Rotation();
 }
 
 Camera* Camera::Main(const Scene& scene) {

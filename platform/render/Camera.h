@@ -1,7 +1,8 @@
 #pragma once
 // The view the renderer draws the scene from: a perspective camera looking
-// along its transform's forward (+z), up along its up. Without a GradientSky on
-// the same object the frame is cleared to backgroundColor.
+// along its transform's forward (+z), up along its up. World text and sprites
+// face it when their forward points the way the camera looks (TextLabel.h). Without a GradientSky
+// on the same object the frame is cleared to backgroundColor.
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -35,8 +36,11 @@ class Camera : public Component {
     // (negative when the point is behind the camera).
     Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenPixels) const;
 
-    // A rotation for a label or panel so that it faces this camera squarely: its
-    // forward points back at the camera, its up is the camera's up.
+    // A rotation for a label or panel so that it faces this camera squarely: the
+    // camera's own rotation, so the label's forward is the camera's view direction
+    // and its up the camera's up. World text reads correctly for a camera looking
+    // along the label's forward (TextLabel.h); turning a label with
+    // Quat::LookRotation(label - ViewPosition()) does the same for one spot.
     Quat FacingRotation() const;
 
     // The camera the frame is drawn from: the first active one tagged

@@ -1,10 +1,16 @@
 #pragma once
 // A text whose content is set by the game. Under a Canvas it is drawn inside its
 // rectangle, `fontSize` canvas units tall, placed by `alignment`. With no Canvas
-// above it, it is a label in the 3D world: drawn in the plane of its Transform
-// (facing its forward axis, which whoever owns it turns towards the camera), the
-// text `fontSize × worldUnitsPerPoint` metres tall times the Transform's scale,
-// aligned around the Transform's position.
+// above it, it is a label in the 3D world: drawn in the XY plane of its
+// Transform, the text `fontSize × worldUnitsPerPoint` metres tall times the
+// Transform's scale, aligned around the Transform's position.
+//
+// Facing convention (world text, world images and sprites alike): the text reads
+// correctly for a viewer looking along the label's forward axis (+z): it runs
+// along the label's +x (the viewer's right) with +y up. So a label faces the
+// camera when it is turned with a look rotation from the camera towards the
+// label, Quat::LookRotation(label - camera, up), or given the camera's own
+// rotation (Camera::FacingRotation). Seen from the other side it reads mirrored.
 // Labels do not block touches unless raycastTarget is set.
 #include <string>
 #include <vector>

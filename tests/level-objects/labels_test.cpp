@@ -42,9 +42,10 @@ TEST_CASE("the character's label shows its level while playing and faces the cam
     w.player->SetPlayerLevel(7, true);
     CHECK(w.label->Text() == "LV.7");
     w.step(20);
-    // Its forward (the side the text reads from) points at the camera.
-    Engine::Vec3 toCamera =
-        (w.camera->GetTransform().Position() - w.levelBar->GetTransform().Position()).Normalized();
-    CHECK(Engine::Dot(w.levelBar->GetTransform().Forward(), toCamera) > 0.999f);
+    // Its forward runs from the camera towards it: the camera looks along it, the
+    // way world text reads (TextLabel.h).
+    Engine::Vec3 fromCamera =
+        (w.levelBar->GetTransform().Position() - w.camera->GetTransform().Position()).Normalized();
+    CHECK(Engine::Dot(w.levelBar->GetTransform().Forward(), fromCamera) > 0.999f);
     CHECK(std::fabs(w.levelBar->GetTransform().Right().y) < 1e-4f);  // upright, not rolled
 }

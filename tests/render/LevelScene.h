@@ -184,9 +184,10 @@ struct LevelScene {
         Transform& c = camera->GetTransform();
         c.SetPosition(eye);
         c.SetRotation(Quat::LookRotation(r.Position() + r.Forward() * 6.0f - eye));
-        // Labels turn to the camera, as the game's label component does each frame.
+        // Labels turn to the camera as the game's label component does each frame:
+        // a look rotation from the camera towards the label.
         for (Engine::Transform* t : labelTransforms)
-            t->SetRotation(Quat::LookRotation(eye - t->Position()));
+            t->SetRotation(Quat::LookRotation(t->Position() - eye));
     }
 
     void Label(Engine::Scene& s, Engine::GameObject& owner, const std::string& text,
@@ -197,7 +198,7 @@ struct LevelScene {
             {0, owner.GetComponentInChildren<MeshRenderer>() ? 2.3f : 0.0f, 0});
         l.AddComponent<Sprite>(Vec2{1.3f, 0.5f}, panel);
         GameObject& t = s.CreateObject("Text", &l.GetTransform());
-        t.GetTransform().SetLocalPosition({0, 0, 0.01f});
+        t.GetTransform().SetLocalPosition({0, 0, -0.01f});  // on the camera's side of the panel
         t.AddComponent<TextLabel>(text, 36, Color::White()).worldUnitsPerPoint = 0.01f;
         labelTransforms.push_back(&l.GetTransform());
         objects += 2;

@@ -302,10 +302,11 @@ TEST_CASE("the camera projects a point in front of it to the middle of the scree
     // The top edge of the view at 60 degrees vertical field of view.
     float edge = 10 * std::tan(30 * kDeg2Rad);
     CHECK(c.WorldToScreenPoint({1, 2 + edge, 13}, screen).y == doctest::Approx(960).epsilon(0.001));
-    // Facing: forward back at the camera, same up, for a camera looking anywhere.
+    // Facing: the label looks the way the camera looks (world text reads from
+    // behind its forward axis), same up, for a camera looking anywhere.
     o.GetTransform().SetEulerAngles({20, 35, 0});
     Quat face = c.FacingRotation();
-    CHECK(Dot(face * Vec3::Forward(), o.GetTransform().Forward()) == doctest::Approx(-1));
+    CHECK(Dot(face * Vec3::Forward(), o.GetTransform().Forward()) == doctest::Approx(1));
     CHECK(Dot(face * Vec3::Up(), o.GetTransform().Up()) == doctest::Approx(1));
     CHECK(Camera::Main(w.scene()) == &c);
     o.SetActive(false);

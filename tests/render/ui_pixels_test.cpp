@@ -52,14 +52,17 @@ int CountWhite(const Shot& img, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-TEST_CASE("a world label draws its text facing the camera, readable and not mirrored") {
+TEST_CASE("a world label turned from the camera towards it reads, not mirrored") {
     RenderFixture f;
     if (!f.ready) return;
-    PlainCamera(f.scene(), {0, 0, -5});
+    // A camera off to one side and above, looking at the label.
+    const Vec3 eye{2.5f, 1, -4.5f};
+    Camera& cam = PlainCamera(f.scene(), eye);
+    cam.GetTransform().SetRotation(Quat::LookRotation(Vec3{} - eye));
     GameObject& o = f.scene().CreateObject("Level label");
     TextLabel& label = o.AddComponent<TextLabel>("L", 150, Color::White());
-    // Turned towards the camera: its forward points at the camera.
-    o.GetTransform().SetRotation(Quat::LookRotation(Vec3{0, 0, -5} - o.GetTransform().Position()));
+    // As the game turns its labels: a look rotation from the camera towards the label.
+    o.GetTransform().SetRotation(Quat::LookRotation(o.GetTransform().Position() - eye));
 
     Shot img = f.Frame();
     f.Save(img, "world_label.png");
@@ -85,10 +88,19 @@ TEST_CASE("a world label draws its text facing the camera, readable and not mirr
         }
     CHECK(dark > 100);
 
-    SUBCASE("turned away from the camera it reads mirrored; hidden it is gone") {
-        o.GetTransform().SetRotation(Quat::LookRotation({0, 0, 1}));
+    SUBCASE("the camera's own rotation faces it the same way") {
+        o.GetTransform().SetRotation(cam.FacingRotation());
+        Shot same = f.Frame();
+        CHECK(CountWhite(same, cx - r, cy, cx, cy + r) > 300);
+        CHECK(CountWhite(same, cx, cy, cx + r, cy + r) < topLeft / 10);
+    }
+    SUBCASE("turned to point at the camera it reads mirrored; hidden it is gone") {
+        o.GetTransform().SetRotation(Quat::LookRotation(eye - o.GetTransform().Position()));
         Shot back = f.Frame();
-        CHECK(CountWhite(back, cx, cy, cx + r, cy + r) > 300);  // the upright is now on the right
+        f.Save(back, "world_label_back.png");
+        // The upright is now on the right.
+        CHECK(CountWhite(back, cx, cy, cx + r, cy + r) > 300);
+        CHECK(CountWhite(back, cx - r, cy, cx, cy + r) < topLeft / 10);
         label.SetEnabled(false);
         Shot none = f.Frame();
         CHECK(CountWhite(none, cx - r, cy - r, cx + r, cy + r) == 0);

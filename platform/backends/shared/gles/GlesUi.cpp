@@ -63,10 +63,10 @@ void WorldLabelSink::Text(const Mat4& model, const std::string& text, float size
     float baseline = top - font->Ascent() * size;
     const float p[4] = {1, outline.a > 0 ? OutlineReach(outlineWidth) : 0.0f, 0, 0};
     begin(centre, 1);
-    // The text is read from the side its forward axis points to, so it runs along
-    // local -x there (that is the reader's right).
+    // Read by a viewer looking along the object's forward (+z): the text runs
+    // along local +x, the viewer's right, with +y up (TextLabel.h).
     for (const Font::Quad& q : glyphs) {
-        float x0 = -q.min.x, x1 = -q.max.x;
+        float x0 = q.min.x, x1 = q.max.x;
         float y0 = q.min.y + baseline, y1 = q.max.y + baseline;
         AppendQuad(verts, model.MultiplyPoint({x0, y0, 0}), model.MultiplyPoint({x1, y0, 0}),
                    model.MultiplyPoint({x1, y1, 0}), model.MultiplyPoint({x0, y1, 0}), q.uvMin,

@@ -46,8 +46,8 @@ struct WorldLabelSink {
     std::function<void()> end;
     int drawn;
 
-    // Text in the XY plane of `model`, read facing along the object's +z; `size`
-    // in metres for the line of ascent + descent.
+    // Text in the XY plane of `model`, read by a viewer looking along the object's
+    // +z (running along +x, +y up); `size` in metres for the line of ascent + descent.
     void Text(const Mat4& model, const std::string& text, float size, Color color, Color outline,
               float outlineWidth, Vec2 align);
     // A flat panel `size` big centred on the object, in its XY plane.
