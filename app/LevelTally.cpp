@@ -11,6 +11,7 @@
 #include "platform/Time.h"
 #include "player/PlayerController.h"
 #include "storage/InventoryManager.h"
+#include "storage/StorageEventsManager.h"
 
 namespace Tavrik::App {
 
@@ -24,6 +25,7 @@ LevelTally::~LevelTally() {
         m->OnStartGame.Unsubscribe(this);
         m->OnFinishGame.Unsubscribe(this);
     }
+    if (StorageEventsManager* s = storage_.Get()) s->OnStorageMoneyAmountChanged.Unsubscribe(this);
     if (LevelController* h = hub_.Get()) {
         h->OnFirstTouchOccured.Unsubscribe(this);
         h->OnPlayerStoppedAtLevelEndLine.Unsubscribe(this);
@@ -42,6 +44,12 @@ bool LevelTally::Pump() {
         motor->OnStartGame.Subscribe(this, [this] { OnStartGame(); });
         motor->OnFinishGame.Subscribe(this, [this](bool w) { OnFinishGame(w); });
     }
+    StorageEventsManager* storage = StorageEventsManager::Instance();
+    if (storage && storage != storage_.Get()) {
+        storage_ = storage;
+        storage->OnStorageMoneyAmountChanged.Subscribe(this,
+                                                       [this](float f) { OnMoneyChanged(f); });
+    }
     LevelController* hub = LevelManager::Hub();
     if (hub && hub != hub_.Get()) {
         hub_ = hub;
@@ -55,11 +63,18 @@ bool LevelTally::Pump() {
     return true;
 }
 
+void LevelTally::OnMoneyChanged(float amount) {
+    // Earnings only: what upgrades cost is not taken off.
+    if (counting_ && amount > lastMoney_) earned_ += amount - lastMoney_;
+    lastMoney_ = amount;
+}
+
 void LevelTally::OnStartGame() {
     LevelData* data = LevelManager::Data();
     level_ = data ? data->nLevelNumber : 0;
     InventoryManager* inventory = InventoryManager::Instance();
-    moneyAtStart_ = inventory ? inventory->GetMoneyAmount() : 0.0f;
+    lastMoney_ = inventory ? inventory->GetMoneyAmount() : 0.0f;
+    earned_ = 0;
     touchTime_ = endTime_ = -1;
     finishLine_ = "-";
     counting_ = true;
@@ -85,8 +100,7 @@ void LevelTally::OnFinishGame(bool bWin) {
     if (!counting_) return;
     counting_ = false;
     PlayerController* player = PlayerController::Instance();
-    InventoryManager* inventory = InventoryManager::Instance();
-    float money = inventory ? inventory->GetMoneyAmount() - moneyAtStart_ : 0.0f;
+    float money = earned_;
     double end = endTime_ >= 0 ? endTime_ : Engine::Time::TimeSinceStart();
     double seconds = touchTime_ >= 0 ? end - touchTime_ : 0.0;
     gameSeconds_ += seconds;

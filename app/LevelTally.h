@@ -4,8 +4,8 @@
 //   level 3: won, player level 23, finish line 12, money 340, 31.2 s
 // The finish line is the damage level of the line the character stopped at, "podium"
 // when it got through every line, "-" when it never reached the finish stretch. The
-// money is the wallet's gain over the level; the seconds are game time from the
-// level's first touch to its end.
+// money is what the level paid into the wallet (purchases not taken off); the seconds are game time
+// from the level's first touch to its end.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,6 +16,7 @@ namespace Tavrik {
 class GameMotor;
 class LevelController;
 class LevelEndLineController;
+class StorageEventsManager;
 namespace Engine {
 class Engine;
 }
@@ -41,6 +42,7 @@ class LevelTally {
     void OnStopped(LevelEndLineController* line, int nDamageLevel);
     void OnPodium();
     void OnLevelEnded();
+    void OnMoneyChanged(float amount);
 
     Engine::Engine& engine_;
     int64_t levels_;
@@ -50,7 +52,8 @@ class LevelTally {
     Engine::Ref<GameMotor> motor_;
     Engine::Ref<LevelController> hub_;
     int level_ = 0;
-    float moneyAtStart_ = 0;
+    float lastMoney_ = 0, earned_ = 0;
+    Engine::Ref<StorageEventsManager> storage_;
     double touchTime_ = -1, endTime_ = -1;
     std::string finishLine_ = "-";
     bool counting_ = false;

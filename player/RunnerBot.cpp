@@ -6,12 +6,24 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelManager.h"
+#include "level-objects/BonusSplineController.h"
+#include "level-objects/CollectibleController.h"
+#include "level-objects/MovingObstacleController.h"
+#include "level-objects/ObstacleController.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/path/PathAnchor.h"
 #include "platform/path/PathFollower.h"
+#include "platform/path/SplinePath.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "player/JunctionSwitch.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMovementController.h"
+#include "screens/MetaButtonController.h"
 
 namespace Tavrik {
 
@@ -46,17 +58,25 @@ float RunnerBot::BestLane(const std::vector<Seen>& seen, int playerLevel, float 
                     score += static_cast<float>(s.level) * nearness;
                     break;
                 case 1:
-                    // An obstacle costs its damage, and a push-back or hop on top.
-                    score -= (static_cast<float>(s.level) + 3.0f) * 2.0f * nearness;
+                    // An obstacle costs its damage, and a push-back or hop on top; one
+                    // that would end the run is never worth it.
+                    if (s.level >= playerLevel)
+                        score -= 1000.0f * nearness;
+                    else
+                        score -= (static_cast<float>(s.level) + 3.0f) * 2.0f * nearness;
                     break;
                 case 2:
                     if (s.level <= playerLevel)
                         score += static_cast<float>(s.level) * nearness;
+                    else if (s.level / 4 >= playerLevel)
+                        score -= 1000.0f * nearness;
                     else
                         score -= (static_cast<float>(s.level) * 0.25f + 4.0f) * 2.0f * nearness;
                     break;
                 case 3:
-                    score += static_cast<float>(s.level);
+                    // The bonus road's side only counts close to its junction, so the way
+                    // there is still chosen by what stands on it.
+                    if (s.ahead < 10.0f) score += std::min(static_cast<float>(s.level), 30.0f);
                     break;
                 default:
                     break;
@@ -72,8 +92,109 @@ float RunnerBot::BestLane(const std::vector<Seen>& seen, int playerLevel, float 
     return best;
 }
 
-std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController&) const {
-    return {};
+void RunnerBot::Gather() {
+    known_.clear();
+    gathered_ = true;
+    Engine::Engine* engine = Engine::Engine::Current();
+    Engine::Scene* scene = engine ? engine->ActiveScene() : nullptr;
+    if (!scene) return;
+    for (CollectibleController* c : scene->FindObjectsOfType<CollectibleController>())
+        known_.push_back({c, 0});
+    for (ObstacleController* o : scene->FindObjectsOfType<ObstacleController>())
+        known_.push_back({o, 1});
+    for (MovingObstacleController* r : scene->FindObjectsOfType<MovingObstacleController>())
+        known_.push_back({r, 2});
+    for (BonusSplineController* b : scene->FindObjectsOfType<BonusSplineController>())
+        known_.push_back({b, 3});
+}
+
+std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
+    std::vector<Seen> seen;
+    PlayerMovementController* m = player.movementController.Get();
+    Engine::PathFollower* f = m ? m->splineFollower.Get() : nullptr;
+    Engine::SplinePath* path = f ? f->Path() : nullptr;
+    if (!path) return seen;
+    double length = path->Length();
+    double here = f->LastSample().percent;
+    auto ahead = [&](double percent) { return static_cast<float>((percent - here) * length); };
+    const Engine::Transform& pt = player.GetTransform();
+    Engine::Vec3 pos = pt.Position(), fwd = pt.Forward(), right = pt.Right();
+    float x = f->MotionOffset().x;
+    for (const Known& k : known_) {
+        Engine::Component* c = k.object.Get();
+        if (!c || !c->GetGameObject().ActiveInHierarchy()) continue;
+        Engine::GameObject& go = c->GetGameObject();
+        if (k.kind == 2) {
+            auto* rival = static_cast<MovingObstacleController*>(c);
+            Engine::PathFollower* rf = rival->splineFollower.Get();
+            if (!rf || rf->Path() != path) continue;
+            seen.push_back(
+                {rf->MotionOffset().x, ahead(rf->LastSample().percent), 2, rival->GetLevel()});
+            continue;
+        }
+        if (k.kind == 3) {
+            // A bonus road still open ahead: worth what lies on it, on its side.
+            auto* bonus = static_cast<BonusSplineController*>(c);
+            if (bonus->aJunctions.empty()) continue;
+            JunctionSwitch* js = bonus->aJunctions.front().Get();
+            if (!js || js->bridges.empty() || !js->bridges.front().active) continue;
+            Engine::JunctionNode* node = js->GetGameObject().GetComponent<Engine::JunctionNode>();
+            if (!node) continue;
+            LevelManager* lm = LevelManager::Instance();
+            float side = 0;
+            for (size_t i = 0; lm && i < lm->ascBonusRoadSplines.size(); ++i)
+                if (lm->ascBonusRoadSplines[i].Get() == bonus->spline.Get())
+                    side = i == 0 ? -2.75f : 2.75f;
+            if (side == 0) continue;
+            int worth = 0;
+            for (const auto& ref : bonus->listCollectibles)
+                if (CollectibleController* cc = ref.Get()) worth += cc->GetLevel();
+            for (const Engine::NodeConnection& conn : node->Connections())
+                if (conn.path.Get() == path)
+                    seen.push_back({side, ahead(path->PointPercent(conn.pointIndex)), 3, worth});
+            continue;
+        }
+        int level = k.kind == 0 ? static_cast<CollectibleController*>(c)->GetLevel()
+                                : static_cast<ObstacleController*>(c)->nDamageFactor;
+        Engine::PathAnchor* anchor = go.GetComponent<Engine::PathAnchor>();
+        if (anchor && anchor->Path() == path) {
+            seen.push_back({anchor->Offset().x, ahead(anchor->Percent()), k.kind, level});
+            continue;
+        }
+        // Not on this path (the main road seen from a bonus road, or the other way): by
+        // where it stands, in the character's own frame.
+        Engine::Vec3 d = go.GetTransform().Position() - pos;
+        float forward = Engine::Dot(d, fwd);
+        if (forward < -1 || forward > fLookAhead * 1.5f) continue;
+        seen.push_back({x + Engine::Dot(d, right), forward, k.kind, level});
+    }
+    return seen;
+}
+
+void RunnerBot::BuyUpgrade() {
+    if (purchases_ >= nMaxPurchasesPerLevel) return;
+    Engine::Engine* engine = Engine::Engine::Current();
+    Engine::Scene* scene = engine ? engine->ActiveScene() : nullptr;
+    if (!scene) return;
+    // The starting level first (it is what wins runs), then income, then the shield.
+    const char* order[] = {"UpgradeStartingLevel", "UpgradeIncome", "UpgradeShield"};
+    for (const char* name : order)
+        for (MetaButtonController* meta : scene->FindObjectsOfType<MetaButtonController>()) {
+            bool named = false;
+            for (Engine::Transform* t = &meta->GetTransform(); t && !named; t = t->Parent())
+                named = t->GetGameObject().Name() == name;
+            if (!named) continue;
+            Engine::Button* button = meta->button.Get();
+            if (!button || !button->IsInteractable() || !button->IsActiveAndEnabled()) continue;
+            auto* rect = button->GetGameObject().GetComponent<Engine::RectTransform>();
+            if (!rect) continue;
+            Engine::Rect r = rect->ScreenRect();
+            Input::FeedMousePosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+            Input::FeedMouseButton(0, true);
+            tapping_ = true;
+            ++purchases_;
+            return;
+        }
 }
 
 void RunnerBot::PressPlayField() {
@@ -102,17 +223,19 @@ void RunnerBot::Steer(PlayerController& player) {
     }
     float dt = std::max(Engine::Time::DeltaTime(), 1e-4f);
     std::vector<Seen> seen = Look(player);
+    // A person does not play a level the same way twice: each attempt looks a little
+    // nearer or further ahead.
+    float look = fLookAhead * lookScale_;
     target_ = player.bIsPlayerReachedLevelEndMultipliers
                   ? 0.0f
-                  : BestLane(seen, player.GetPlayerLevel(), target_, fLookAhead);
+                  : BestLane(seen, player.GetPlayerLevel(), target_, look);
     // Bonus lanes only accept their own half of the road.
     using Lane = PlayerMovementController::MovementSpline;
     if (m->movementSpline == Lane::LEFT) target_ = std::min(target_, -0.5f);
     if (m->movementSpline == Lane::RIGHT) target_ = std::max(target_, 0.5f);
 
     float error = target_ - (x + m->remainingDelta.x);
-    float units = m->Multiplier != 0 ? error / m->Multiplier : 0.0f;  // drag units
-    float points = units;                                             // scaled points
+    float points = m->Multiplier != 0 ? error / m->Multiplier : 0.0f;  // drag units: points
     float maxStep = fMaxFingerSpeed * dt;
     points = std::clamp(points, -maxStep, maxStep);
     if (std::fabs(points) < 0.01f) return;
@@ -150,18 +273,38 @@ void RunnerBot::Feed() {
     finishedSince_ = 0;
     if (!motor->IsPlaying() || !player) {
         Release();
+        playingSince_ = -1;
         return;
     }
     if (player_.Get() != player) {
         player_ = player;
         target_ = 0;
+        gathered_ = false;
         ++started_;
+        playingSince_ = -1;
+        purchases_ = 0;
+        lookScale_ = started_ == 1 ? 1.0f : random_.RandomFloat(0.7f, 1.3f);
+    }
+    double now = Engine::Time::TimeSinceStart();
+    if (playingSince_ < 0) playingSince_ = now;
+    if (tapping_) {
+        // The second half of a tap on a button.
+        Input::FeedMouseButton(0, false);
+        tapping_ = false;
+        return;
+    }
+    if (!data->bIsFirstTouchOccured && now - playingSince_ < fStartDelay) {
+        if (now - playingSince_ > fStartDelay * 0.3f) BuyUpgrade();
+        return;
     }
     if (!down_) {
         PressPlayField();
         return;
     }
-    if (data->bIsFirstTouchOccured && !data->bIsLevelFinished) Steer(*player);
+    if (data->bIsFirstTouchOccured && !data->bIsLevelFinished) {
+        if (!gathered_) Gather();
+        Steer(*player);
+    }
 }
 
 }  // namespace Tavrik

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Random.h"
 #include "platform/Ref.h"
 
 namespace Tavrik {
@@ -24,6 +26,11 @@ class RunnerBot {
     // move, in screen points per second.
     float fLookAhead = 28;
     float fMaxFingerSpeed = 2400;
+    // Seconds the bot waits on a new level before its first touch, as a person would
+    // (the level's objects are laid one frame after it starts).
+    float fStartDelay = 0.75f;
+    // Upgrades bought before a level's first touch, at most (while affordable).
+    int nMaxPurchasesPerLevel = 3;
 
     void Feed();
 
@@ -44,9 +51,16 @@ class RunnerBot {
                           float lookAhead);
 
   private:
+    // What the bot knows of the level's objects, gathered once per level.
+    struct Known {
+        Engine::Ref<Engine::Component> object;  // the object's controller
+        int kind;
+    };
+    void Gather();
     void Steer(PlayerController& player);
     std::vector<Seen> Look(PlayerController& player) const;
     void PressPlayField();
+    void BuyUpgrade();
     void Release();
 
     bool down_ = false;
@@ -54,7 +68,14 @@ class RunnerBot {
     float target_ = 0;
     int started_ = 0;
     uint64_t finishedSince_ = 0;
+    double playingSince_ = -1;
     Engine::Ref<PlayerController> player_;
+    std::vector<Known> known_;
+    bool gathered_ = false;
+    bool tapping_ = false;
+    int purchases_ = 0;
+    float lookScale_ = 1;
+    Engine::RandomStream random_{0xb07};
 };
 
 }  // namespace Tavrik

@@ -71,8 +71,11 @@ Template FinishLineTemplate(const TemplateNumbers& n) {
             for (int i = 0; i < items; ++i) {
                 GameObject& it = s.CreateObject("Item" + std::to_string(i), &o.GetTransform());
                 it.SetLayer("LevelEndItem");
+                // A little past the line's start: the first line stands at the road's
+                // end, and the character must have left the road (taking its level to
+                // the finish) before it touches an item.
                 it.GetTransform().SetLocalPosition(
-                    {-w * 0.5f + cell * (static_cast<float>(i) + 0.5f), 0, 0});
+                    {-w * 0.5f + cell * (static_cast<float>(i) + 0.5f), 0, 1.2f});
                 GameObject& cube = Part(s, it, "Block", Meshes::SharedRoundedBox(), item,
                                         {0, 0.65f, 0}, {cell - 0.25f, 1.3f, 0.9f});
                 it.AddComponent<TriggerVolume>(Vec3{0, 0.65f, 0}, Vec3{cell - 0.2f, 1.3f, 1.0f});
