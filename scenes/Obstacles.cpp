@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/contacts/TriggerVolume.h"
+#include "platform/render/MeshBake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Sprite.h"
@@ -83,20 +84,29 @@ std::vector<Template> ObstacleTemplates(const TemplateNumbers& n) {
         ObstacleController::ObstacleType type = TypeOf(ob.type);
         int damage = ob.damage;
         Vec3 size = ob.size;
+        // Each shape is baked into one mesh, drawn on the obstacle's own object.
+        auto shape = BakeMeshes([=](GameObject& root) {
+            Scene& s = root.GetScene();
+            using T = ObstacleController::ObstacleType;
+            if (type == T::UpperLevel)
+                BuildBar(s, root, size, main, stripe, dark);
+            else if (type == T::Side)
+                BuildCrusher(s, root, size, main, stripe, dark);
+            else
+                BuildHurdle(s, root, size, main, stripe, dark);
+        });
+        auto white = Material::Create(ob.name + "_Baked", Color::White());
         out.push_back({ob.name, [=](GameObject& o) {
-                           Scene& s = o.GetScene();
                            o.SetLayer("Obstacle");
+                           SetMesh(o, shape, white);
                            using T = ObstacleController::ObstacleType;
                            if (type == T::UpperLevel) {
-                               BuildBar(s, o, size, main, stripe, dark);
                                o.AddComponent<TriggerVolume>(Vec3{0, 1.0f, 0},
                                                              Vec3{size.x, 2.0f, size.z + 0.2f});
                            } else if (type == T::Side) {
-                               BuildCrusher(s, o, size, main, stripe, dark);
                                o.AddComponent<TriggerVolume>(Vec3{-0.3f, size.y * 0.5f, 0},
                                                              Vec3{size.x + 0.6f, size.y, size.z});
                            } else {
-                               BuildHurdle(s, o, size, main, stripe, dark);
                                o.AddComponent<TriggerVolume>(
                                    Vec3{0, size.y * 0.5f + 0.12f, 0},
                                    Vec3{size.x, size.y + 0.24f, size.z + 0.2f});

@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/contacts/TriggerVolume.h"
 #include "platform/render/Humanoid.h"
+#include "platform/render/MeshBake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Trail.h"
@@ -16,10 +17,18 @@ namespace Tavrik {
 Engine::Template RivalTemplate(const TemplateNumbers& n) {
     using namespace Engine;
     Color base = n.rivalColor.ToColor();
-    std::shared_ptr<Material> builds[3] = {
-        Material::Create("Rival_Body0", base),
-        Material::Create("Rival_Body1", base * 0.82f + Color(0, 0, 0, 0.18f)),
-        Material::Create("Rival_Body2", base * 0.62f + Color(0.08f, 0, 0.1f, 0.38f))};
+    // The three builds, weakest first, each baked into one mesh and drawn in white.
+    const Color colours[3] = {base, base * 0.82f + Color(0, 0, 0, 0.18f),
+                              base * 0.62f + Color(0.08f, 0, 0.1f, 0.38f)};
+    const int variants[] = {1, 3, 4};
+    std::shared_ptr<MeshData> builds[3];
+    for (int i = 0; i < 3; ++i) {
+        Color c = colours[i];
+        int v = variants[i];
+        builds[i] = BakeMeshes(
+            [c, v](GameObject& root) { BuildHumanoid(root, v, Material::Create("Bake", c)); });
+    }
+    auto body = Material::Create("Rival_Body", Color::White());
     float speed = n.rivalSpeed;
     return {"MovingObstacle", [=](GameObject& o) {
                 Scene& s = o.GetScene();
@@ -28,11 +37,10 @@ Engine::Template RivalTemplate(const TemplateNumbers& n) {
                 MovingObstacleController& mo = o.AddComponent<MovingObstacleController>();
                 mo.fDefaultFollowSpeed = speed;
                 mo.trModelHolder = &holder;
-                const int variants[] = {1, 3, 4};
                 for (int i = 0; i < 3; ++i) {
                     GameObject& model =
-                        s.CreateObject("Model" + std::to_string(i), &holder.GetTransform());
-                    BuildHumanoid(model, variants[i], builds[i]);
+                        Part(s, holder, i == 0 ? "Model0" : (i == 1 ? "Model1" : "Model2"),
+                             builds[i], body, {0, 0, 0}, {1, 1, 1});
                     model.SetActive(i == 0);
                     mo.listModels.emplace_back(&model);
                 }

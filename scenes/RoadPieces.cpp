@@ -12,6 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/path/PathMesh.h"
 #include "platform/path/SplinePath.h"
+#include "platform/render/MeshBake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "player/JunctionSwitch.h"
@@ -26,8 +27,8 @@ using namespace Engine;
 // Lane lines between the three lanes (dashed) and along both edges (solid).
 std::vector<PathMesh::Marking> LaneMarkings(float width) {
     float edge = width * 0.5f - 0.35f;
-    return {{-1.375f, 0.16f, 3.0f, 3.0f},
-            {1.375f, 0.16f, 3.0f, 3.0f},
+    return {{-1.375f, 0.16f, 4.0f, 4.0f},
+            {1.375f, 0.16f, 4.0f, 4.0f},
             {-edge, 0.2f, 1.0f, 0.0f},
             {edge, 0.2f, 1.0f, 0.0f}};
 }
@@ -47,7 +48,7 @@ SplinePath& RoadPath(Scene& scene, const char* name, const std::vector<Vec3>& po
     mesh.SetPath(&sp);
     mesh.SetWidth(width);
     mesh.SetCurb(0.45f, 0.28f);
-    mesh.SetRingSpacing(1.0f);
+    mesh.SetRingSpacing(2.0f);
     mesh.SetColors(road, curb);
     mesh.SetMarkings(LaneMarkings(width), marking);
     mesh.RebuildImmediate();
@@ -77,7 +78,8 @@ void Junction(Scene& scene, const char* name, SplinePath& from, int fromIndex, S
 class RoadsideScenery : public Component {
   public:
     RoadsideScenery() { wantsFrame_ = wantsAfterFrame_ = false; }
-    std::shared_ptr<Material> trunk, leaves, leavesDark, bush, pillar;
+    std::shared_ptr<MeshData> trees[2];  // baked trunk and crown, 1 m tall
+    std::shared_ptr<Material> white, bush, pillar;
 
   protected:
     void OnEnable() override {
@@ -101,7 +103,6 @@ class RoadsideScenery : public Component {
         Scene& scene = GetScene();
         RandomStream rng(lm->datas->nLevelNumber * 7919 + 17);
         double length = road.Length();
-        auto cone = Meshes::SharedCone();
         auto cyl = Meshes::SharedCylinder();
         auto sphere = Meshes::SharedSphere();
         for (double s = 6; s < length + 480; s += 9) {
@@ -114,17 +115,15 @@ class RoadsideScenery : public Component {
                 if (rng.Value() < 0.25f) continue;
                 float out = rng.RandomFloat(10, 34);
                 Vec3 p = base + right * (side * out);
-                p.y = 0;
-                GameObject& tree = scene.CreateObject("Tree", &holder.GetTransform());
-                tree.GetTransform().SetPosition(p);
+                p.y = -0.6f;  // the ground
                 float h = rng.RandomFloat(3.5f, 7.0f);
                 if (rng.Value() < 0.3f) {
-                    Part(scene, tree, "Bush", sphere, bush, {0, 0.6f, 0}, {2.4f, 1.6f, 2.4f});
+                    Part(scene, holder, "Bush", sphere, bush, p + Vec3{0, 0.6f, 0},
+                         {2.4f, 1.6f, 2.4f});
                     continue;
                 }
-                Part(scene, tree, "Trunk", cyl, trunk, {0, h * 0.2f, 0}, {0.45f, h * 0.4f, 0.45f});
-                Part(scene, tree, "Leaves", cone, rng.Value() < 0.5f ? leaves : leavesDark,
-                     {0, h * 0.4f, 0}, {h * 0.55f, h * 0.75f, h * 0.55f});
+                Part(scene, holder, "Tree", trees[rng.Value() < 0.5f ? 0 : 1], white, p, {h, h, h},
+                     {0, rng.RandomFloat(0, 360), 0});
             }
         }
         // Pillars where the road runs above the ground.
@@ -133,10 +132,8 @@ class RoadsideScenery : public Component {
             if (at.position.y < 1.2f) continue;
             for (float side : {-3.2f, 3.2f}) {
                 Vec3 top = at.position + at.right * side;
-                GameObject& p = scene.CreateObject("Pillar", &holder.GetTransform());
-                p.GetTransform().SetPosition({top.x, 0, top.z});
-                Part(scene, p, "Column", cyl, pillar, {0, top.y * 0.5f - 0.2f, 0},
-                     {0.9f, top.y - 0.2f, 0.9f});
+                Part(scene, holder, "Pillar", cyl, pillar, {top.x, (top.y - 0.8f) * 0.5f, top.z},
+                     {0.9f, top.y + 0.6f, 0.9f});
             }
         }
     }
@@ -205,39 +202,58 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
 void BuildRoadsideScenery(Scene& scene, std::shared_ptr<Material> ground) {
     GameObject& scenery = scene.CreateObject("RoadsideScenery");
     RoadsideScenery& rs = scenery.AddComponent<RoadsideScenery>();
-    rs.trunk = Material::Create("Trunk", {0.48f, 0.32f, 0.2f, 1});
-    rs.leaves = Material::Create("Leaves", {0.22f, 0.56f, 0.3f, 1});
-    rs.leavesDark = Material::Create("LeavesDark", {0.16f, 0.44f, 0.28f, 1});
+    const Color crowns[2] = {{0.22f, 0.56f, 0.3f, 1}, {0.16f, 0.44f, 0.28f, 1}};
+    for (int i = 0; i < 2; ++i) {
+        Color crown = crowns[i];
+        rs.trees[i] = BakeMeshes([crown](GameObject& root) {
+            Scene& s = root.GetScene();
+            Part(s, root, "Trunk", Meshes::SharedCylinder(),
+                 Material::Create("Trunk", {0.48f, 0.32f, 0.2f, 1}), {0, 0.2f, 0},
+                 {0.07f, 0.4f, 0.07f});
+            Part(s, root, "Crown", Meshes::SharedCone(), Material::Create("Crown", crown),
+                 {0, 0.55f, 0}, {0.55f, 0.75f, 0.55f});
+        });
+    }
+    rs.white = Material::Create("Tree", Color::White());
     rs.bush = std::move(ground);
     rs.pillar = Material::Create("Pillar", {0.78f, 0.8f, 0.86f, 1});
 }
 
 Template StartPieceTemplate(const TemplateNumbers& n) {
-    auto slab = Material::Create("StartSlab", n.roadColor.ToColor());
-    auto curb = Material::Create("StartCurb", n.curbColor.ToColor());
-    auto white = Material::Create("StartWhite", Color::White());
-    auto dark = Material::Create("StartDark", {0.12f, 0.13f, 0.16f, 1});
+    Color slab{0.8f, 0.84f, 0.91f, 1}, curb = n.curbColor.ToColor(),
+                                       arrow = n.characterColor.ToColor();
     float w = n.roadWidth;
-    return {"RoadStartChunk", [=](GameObject& o) {
-                Scene& s = o.GetScene();
-                auto box = Meshes::SharedBox();
-                // Spans z 0..10 of its own space, so placed 10 m behind the road's start
-                // it ends where the road begins.
-                Part(s, o, "Slab", box, slab, {0, -0.1f, 5}, {w, 0.2f, 10});
-                Part(s, o, "CurbL", box, curb, {-w * 0.5f - 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
-                Part(s, o, "CurbR", box, curb, {w * 0.5f + 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
-                Part(s, o, "Back", box, curb, {0, 0.3f, 0.2f}, {w + 0.9f, 0.8f, 0.4f});
-                // A chequered start line.
-                int cells = 10;
-                for (int row = 0; row < 2; ++row)
-                    for (int i = 0; i < cells; ++i) {
-                        float cw = w / static_cast<float>(cells);
-                        Part(s, o, "Check", box, (i + row) % 2 ? white : dark,
-                             {-w * 0.5f + cw * (static_cast<float>(i) + 0.5f), 0.012f,
-                              8.9f + 0.5f * static_cast<float>(row)},
-                             {cw, 0.02f, 0.5f});
-                    }
-            }};
+    // A light start platform with an arrow in each lane, spanning z 0..10 of its own
+    // space, so placed 10 m behind the road's start it ends where the road begins;
+    // baked into one mesh.
+    auto mesh = BakeMeshes([slab, curb, arrow, w](GameObject& o) {
+        Scene& s = o.GetScene();
+        auto box = Meshes::SharedBox();
+        auto m = [](Color c) { return Material::Create("Bake", c); };
+        Part(s, o, "Slab", box, m(slab), {0, -0.1f, 5}, {w, 0.2f, 10});
+        Part(s, o, "CurbL", box, m(curb), {-w * 0.5f - 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
+        Part(s, o, "CurbR", box, m(curb), {w * 0.5f + 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
+        Part(s, o, "Back", box, m(arrow), {0, 0.3f, 0.2f}, {w + 0.9f, 0.8f, 0.4f});
+        for (float lane : {-2.75f, 0.0f, 2.75f})
+            for (int k = 0; k < 2; ++k)
+                for (float side : {-1.0f, 1.0f})
+                    Part(s, o, "Arrow", box, m(arrow),
+                         {lane + side * 0.3f, 0.01f, 4.0f + 1.6f * static_cast<float>(k)},
+                         {0.8f, 0.02f, 0.22f}, {0, side * 40.0f, 0});
+        // A chequered start line.
+        int cells = 10;
+        Color white = Color::White(), dark{0.12f, 0.13f, 0.16f, 1};
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < cells; ++i) {
+                float cw = w / static_cast<float>(cells);
+                Part(s, o, "Check", box, m((i + row) % 2 ? white : dark),
+                     {-w * 0.5f + cw * (static_cast<float>(i) + 0.5f), 0.012f,
+                      8.9f + 0.5f * static_cast<float>(row)},
+                     {cw, 0.02f, 0.5f});
+            }
+    });
+    auto material = Material::Create("RoadStartChunk", Color::White());
+    return {"RoadStartChunk", [=](GameObject& o) { SetMesh(o, mesh, material); }};
 }
 
 }  // namespace Tavrik

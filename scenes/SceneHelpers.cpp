@@ -14,6 +14,18 @@ Engine::GameObject& WorldLabel(Engine::Scene& scene, Engine::GameObject& parent,
                                Engine::Vec3 localPosition, Engine::Vec2 panelSize,
                                Engine::Color panelColor, float fontSize, Engine::Color textColor) {
     using namespace Engine;
+    if (panelColor.a <= 0) {
+        // Text alone: one object.
+        GameObject& t = scene.CreateObject(name, &parent.GetTransform());
+        t.GetTransform().SetLocalPosition(localPosition);
+        t.GetTransform().SetLocalEulerAngles({0, 180, 0});
+        TextLabel& label = t.AddComponent<TextLabel>(text, fontSize, textColor);
+        label.alignment = TextAlignment::Center;
+        label.outline = true;
+        label.outlineColor = Color(0, 0, 0, 0.55f);
+        label.outlineWidth = fontSize * 0.06f;
+        return t;
+    }
     GameObject& panel = scene.CreateObject(name, &parent.GetTransform());
     panel.GetTransform().SetLocalPosition(localPosition);
     // Text and panels read from the side their forward axis points to: towards the

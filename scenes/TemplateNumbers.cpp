@@ -115,7 +115,7 @@ TemplateNumbers Defaults() {
                       {"Collectible_Gold", 3, 0.78f, {255, 196, 36, 255}}};
     n.obstacles = {{"Obstacle_Hurdle", "GroundLevel", 2, {2.5f, 0.7f, 0.5f}, {236, 66, 72, 255}},
                    {"Obstacle_Bar", "UpperLevel", 4, {2.7f, 0.45f, 0.45f}, {255, 140, 30, 255}},
-                   {"Obstacle_Crusher", "Side", 3, {2.4f, 2.1f, 1.3f}, {150, 70, 210, 255}}};
+                   {"Obstacle_Crusher", "Side", 3, {1.7f, 1.9f, 1.3f}, {150, 70, 210, 255}}};
     const char* layers[] = {"VFX_Player_Level_Up",
                             "VFX_Obstacle_Hit",
                             "VFX_Player_Destroy_Splash",

@@ -104,7 +104,10 @@ void PathMesh::Build() {
     }
 
     int rings = std::max(2, static_cast<int>(std::ceil(length / ringSpacing_)) + 1);
+    // World to the mesh object's space, worked out once for the whole mesh.
     const Transform& tr = GetTransform();
+    const Mat4 toLocal = tr.LocalToWorld().InverseAffine();
+    const Quat toLocalRotation = tr.Rotation().Inverse();
     size_t perRing = faces.size() * 2;
     m.positions.reserve(perRing * static_cast<size_t>(rings));
     m.normals.reserve(m.positions.capacity());
@@ -118,11 +121,11 @@ void PathMesh::Build() {
         if (!markings_.empty()) samples.push_back(s);
         float v = static_cast<float>(length * f / uvTileLength_);
         for (const Face& face : faces) {
-            Vec3 n = tr.InverseTransformDirection(s.right * face.n.x + s.up * face.n.y);
+            Vec3 n = toLocalRotation * (s.right * face.n.x + s.up * face.n.y);
             for (int k = 0; k < 2; ++k) {
                 Vec2 q = k == 0 ? face.a : face.b;
                 Vec3 world = s.position + s.right * q.x + s.up * q.y;
-                m.positions.push_back(tr.InverseTransformPoint(world));
+                m.positions.push_back(toLocal.MultiplyPoint(world));
                 m.normals.push_back(n);
                 m.uvs.push_back({static_cast<float>(k), v});
                 m.colors.push_back(face.curb ? curbColor_ : roadColor_);
@@ -164,10 +167,10 @@ void PathMesh::Build() {
             uint32_t base = static_cast<uint32_t>(m.positions.size());
             for (int r = 0; r < 2; ++r) {
                 const PathSample& s = samples[static_cast<size_t>(i + r)];
-                Vec3 n = tr.InverseTransformDirection(s.up);
+                Vec3 n = toLocalRotation * s.up;
                 for (float side : {-half, half}) {
                     Vec3 world = s.position + s.right * (mk.lateral + side) + s.up * lift;
-                    m.positions.push_back(tr.InverseTransformPoint(world));
+                    m.positions.push_back(toLocal.MultiplyPoint(world));
                     m.normals.push_back(n);
                     m.uvs.push_back({0, 0});
                     m.colors.push_back(markingColor_);
