@@ -186,6 +186,7 @@ TEST_CASE(
         w.world.advance(1.1);  // the marker's tween
         Engine::Vec3 at = marker->GetTransform().Position();
         CHECK(at.x == doctest::Approx(-4.75));
-        CHECK(at.z == doctest::Approx(fourth->GetTransform().Position().z));
+        REQUIRE(!fourth->listLineItems.empty());
+        CHECK(at.z == doctest::Approx(fourth->listLineItems[0]->GetTransform().Position().z));
     }
 }
