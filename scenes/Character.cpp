@@ -1,6 +1,7 @@
 // The player's character: a runner figure in three builds (weakest first) under a
 // model holder, its contact volume on the "Player" layer, a blob shadow, a sprint
 // trail and the level label above its head.
+#include "level-objects/CharacterLevelBarController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/contacts/TriggerVolume.h"
@@ -49,7 +50,8 @@ Engine::Template CharacterTemplate(const TemplateNumbers& n) {
                 trail.endColor = {trailColour.r, trailColour.g, trailColour.b, 0};
                 pc.trSprintFX = &trail;
                 WorldLabel(s, o, "LevelBar", "LV.1", {0, 2.55f, 0}, {1.5f, 0.6f},
-                           {0.16f, 0.42f, 0.95f, 0.92f}, 44);
+                           {0.16f, 0.42f, 0.95f, 0.92f}, 44)
+                    .AddComponent<CharacterLevelBarController>();
             }};
 }
 

@@ -1,6 +1,7 @@
 // The rival figure: runs ahead of the character along the road, in one of three
 // builds by how much stronger than the character it is, with its level label and a
 // trail while it runs.
+#include "level-objects/CharacterLevelBarController.h"
 #include "level-objects/MovingObstacleController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -56,7 +57,8 @@ Engine::Template RivalTemplate(const TemplateNumbers& n) {
                 trail.SetEmitting(false);
                 mo.trSprintFX = &trail;
                 WorldLabel(s, o, "LevelBar", "LV." + std::to_string(mo.nLevel), {0, 2.55f, 0},
-                           {1.5f, 0.6f}, {0.86f, 0.16f, 0.18f, 0.92f}, 44);
+                           {1.5f, 0.6f}, {0.86f, 0.16f, 0.18f, 0.92f}, 44)
+                    .AddComponent<CharacterLevelBarController>();
             }};
 }
 

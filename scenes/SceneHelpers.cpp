@@ -18,7 +18,6 @@ Engine::GameObject& WorldLabel(Engine::Scene& scene, Engine::GameObject& parent,
         // Text alone: one object.
         GameObject& t = scene.CreateObject(name, &parent.GetTransform());
         t.GetTransform().SetLocalPosition(localPosition);
-        t.GetTransform().SetLocalEulerAngles({0, 180, 0});
         TextLabel& label = t.AddComponent<TextLabel>(text, fontSize, textColor);
         label.alignment = TextAlignment::Center;
         label.outline = true;
@@ -28,12 +27,11 @@ Engine::GameObject& WorldLabel(Engine::Scene& scene, Engine::GameObject& parent,
     }
     GameObject& panel = scene.CreateObject(name, &parent.GetTransform());
     panel.GetTransform().SetLocalPosition(localPosition);
-    // Text and panels read from the side their forward axis points to: towards the
-    // camera, which looks along +z from behind the road's start.
-    panel.GetTransform().SetLocalEulerAngles({0, 180, 0});
+    // Text and panels read for a viewer looking along their forward axis: the camera,
+    // which looks along +z from behind the road's start.
     if (panelColor.a > 0) panel.AddComponent<Sprite>(panelSize, panelColor);
     GameObject& t = scene.CreateObject("Text", &panel.GetTransform());
-    t.GetTransform().SetLocalPosition({0, 0, 0.01f});
+    t.GetTransform().SetLocalPosition({0, 0, -0.01f});  // in front of the panel
     TextLabel& label = t.AddComponent<TextLabel>(text, fontSize, textColor);
     label.alignment = TextAlignment::Center;
     label.outline = true;
