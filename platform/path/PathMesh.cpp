@@ -85,14 +85,12 @@ void PathMesh::Build() {
     double length = p->Length(clipFrom_, clipTo_);
     if (clipTo_ <= clipFrom_ || length <= 1e-6) return;
 
-    // Cross-section faces in the path's (right, up) plane.
-    struct Face {
-        Vec2 a, b;  // lateral, height
-        Vec2 n;     // normal (right, up)
-        bool curb;
-    };
+    // The faces, the samples and the mesh's own buffers are kept between rebuilds:
+    // a wipe rebuilds every frame, and a rebuild allocates nothing once they have
+    // grown to the whole path.
     float hw = width_ * 0.5f, cw = curbWidth_, ch = curbHeight_;
-    std::vector<Face> faces;
+    std::vector<Face>& faces = faces_;
+    faces.clear();
     faces.push_back({{-hw, 0}, {hw, 0}, {0, 1}, false});
     if (cw > 0 && ch > 0) {
         faces.push_back({{-hw, 0}, {-hw, ch}, {1, 0}, true});             // left, facing the road
@@ -104,17 +102,25 @@ void PathMesh::Build() {
     }
 
     int rings = std::max(2, static_cast<int>(std::ceil(length / ringSpacing_)) + 1);
-    // World to the mesh object's space, worked out once for the whole mesh.
+    // World to the mesh object's space, worked out once rather than per vertex.
     const Transform& tr = GetTransform();
     const Mat4 toLocal = tr.LocalToWorld().InverseAffine();
     const Quat toLocalRotation = tr.Rotation().Inverse();
     size_t perRing = faces.size() * 2;
-    m.positions.reserve(perRing * static_cast<size_t>(rings));
-    m.normals.reserve(m.positions.capacity());
-    m.uvs.reserve(m.positions.capacity());
-    m.colors.reserve(m.positions.capacity());
-    std::vector<PathSample> samples;
-    if (!markings_.empty()) samples.reserve(static_cast<size_t>(rings));
+    // Room for the whole path at once (a clip range that grows, as a road laid or
+    // wiped back in, then never reallocates): the ribbon, and a quad per marking
+    // and ring step at most.
+    size_t fullRings = static_cast<size_t>(
+        std::max(rings, static_cast<int>(std::ceil(p->Length(0, 1) / ringSpacing_)) + 1));
+    size_t vertices = (perRing + markings_.size() * 4) * fullRings;
+    m.positions.reserve(vertices);
+    m.normals.reserve(vertices);
+    m.uvs.reserve(vertices);
+    m.colors.reserve(vertices);
+    m.indices.reserve((faces.size() + markings_.size()) * 6 * fullRings);
+    std::vector<PathSample>& samples = samples_;
+    samples.clear();
+    if (!markings_.empty()) samples.reserve(fullRings);
     for (int i = 0; i < rings; ++i) {
         double f = static_cast<double>(i) / (rings - 1);
         PathSample s = p->Evaluate(clipFrom_ + (clipTo_ - clipFrom_) * f);
@@ -142,7 +148,6 @@ void PathMesh::Build() {
         m.indices.push_back(b);
         m.indices.push_back(c);
     };
-    m.indices.reserve(static_cast<size_t>(rings - 1) * faces.size() * 6);
     for (int i = 0; i + 1 < rings; ++i) {
         uint32_t r0 = static_cast<uint32_t>(static_cast<size_t>(i) * perRing);
         uint32_t r1 = static_cast<uint32_t>(static_cast<size_t>(i + 1) * perRing);

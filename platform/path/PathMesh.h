@@ -76,6 +76,14 @@ class PathMesh : public Component {
     Color roadColor_{0.32f, 0.33f, 0.36f, 1};
     Color curbColor_{0.92f, 0.92f, 0.92f, 1};
     std::vector<Marking> markings_;
+    // Kept between rebuilds (see Build).
+    struct Face {
+        Vec2 a, b;  // lateral, height
+        Vec2 n;     // normal (right, up)
+        bool curb;
+    };
+    std::vector<Face> faces_;
+    std::vector<PathSample> samples_;
     Color markingColor_{1, 1, 1, 1};
     double clipFrom_ = 0, clipTo_ = 1;
     bool dirty_ = true;

@@ -55,6 +55,10 @@ void ScreenView::OnCreate() {
     ApplyVisuals();
 }
 
+void ScreenView::OnDisable() {
+    if (state_ == VisibilityState::Showing || state_ == VisibilityState::Hiding) Finish();
+}
+
 void ScreenView::OnDestroyed() {
     Unlist(this);
 }

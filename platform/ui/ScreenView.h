@@ -14,6 +14,10 @@
 // Showing a view that is Visible or Showing (hiding one that is NotVisible or
 // Hiding) changes nothing; the other direction turns the running animation round
 // from where it is. A view that is not active and enabled changes instantly.
+// A view disabled or deactivated in mid-transition finishes it at once (a show
+// ends Visible and stays listed, a hide ends NotVisible and off the list, with the
+// usual final progress report), so no view is left half-shown with its progress
+// frozen. A view at rest keeps its state when disabled.
 #include <vector>
 
 #include "platform/Component.h"
@@ -71,6 +75,7 @@ class ScreenView : public Component {
   protected:
     void OnCreate() override;
     void OnFrame() override;
+    void OnDisable() override;
     void OnDestroyed() override;
 
   private:
