@@ -94,12 +94,14 @@ void ContactSystem::Step() {
 
     hits_.clear();
     narrowTests_ = 0;
+    sweepCandidates_ = 0;
     const size_t n = spans_.size();
     for (size_t i = 0; i < n; ++i) {
         const Span& sa = spans_[i];
         for (size_t j = i + 1; j < n; ++j) {
             const Span& sb = spans_[j];
             if (sb.minZ > sa.maxZ) break;
+            ++sweepCandidates_;
             if (sb.minX > sa.maxX || sa.minX > sb.maxX || sb.minY > sa.maxY || sa.minY > sb.maxY)
                 continue;
             const Entry& a = entries_[sa.entry];

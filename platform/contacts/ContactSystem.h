@@ -36,6 +36,9 @@ class ContactSystem : public SceneSystem {
     size_t VolumeCount() const { return entries_.size() - holes_; }
     // Pairs overlapping as of the last step.
     size_t OverlapCount() const { return pairs_.size(); }
+    // Pairs the sweep looked at in the last step: those whose z ranges overlap
+    // (a full scan would look at every pair).
+    size_t SweepCandidates() const { return sweepCandidates_; }
     // Pair tests past the broad phase in the last step (for benchmarks).
     size_t NarrowTests() const { return narrowTests_; }
 
@@ -73,6 +76,7 @@ class ContactSystem : public SceneSystem {
     size_t appended_ = 0;
     size_t spanned_ = 0;  // entries_[0, spanned_) have a span
     size_t narrowTests_ = 0;
+    size_t sweepCandidates_ = 0;
     uint32_t nextId_ = 1;
 };
 

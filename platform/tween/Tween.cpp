@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/render/Camera.h"
@@ -355,7 +356,12 @@ TweenHandle& TweenHandle::SetEase(std::string_view name) {
     return SetEase(ParseEase(name));
 }
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    if (auto sp = Live(); sp && !sp->begun) sp->delay = std::max(0.0f, seconds);
+    if (auto sp = Live()) {
+        if (sp->begun)
+            LogWarning("Tween: SetDelay on a tween that has begun changes nothing");
+        else
+            sp->delay = std::max(0.0f, seconds);
+    }
     return *this;
 }
 TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
@@ -370,7 +376,12 @@ TweenHandle& TweenHandle::SetIgnoreTimeScale(bool ignore) {
     return *this;
 }
 TweenHandle& TweenHandle::SetRelative(bool relative) {
-    if (auto sp = Live(); sp && !sp->begun) sp->relative = relative;
+    if (auto sp = Live()) {
+        if (sp->begun)
+            LogWarning("Tween: SetRelative on a tween that has begun changes nothing");
+        else
+            sp->relative = relative;
+    }
     return *this;
 }
 TweenHandle& TweenHandle::SetTarget(const void* target) {
@@ -699,18 +710,23 @@ TweenHandle Tween::LocalJump(Transform& t, Vec3 end, float height, int jumps, fl
     return JumpOn(t, PoseSpace::Local, end, height, jumps, d);
 }
 
-TweenHandle Tween::Float(Scene& scene, const void* target, float from, float to, float d,
+TweenHandle Tween::Float(Component& owner, float from, float to, float d,
                          std::function<void(float)> onValue) {
     return To<float>(
-        scene, target, [from] { return from; },
+        owner, [from] { return from; },
         [fn = std::move(onValue)](float v) {
             if (fn) fn(v);
         },
         to, d);
 }
-TweenHandle Tween::Float(Component& owner, float from, float to, float d,
+TweenHandle Tween::Float(GameObject& owner, float from, float to, float d,
                          std::function<void(float)> onValue) {
-    return Float(owner.GetScene(), &owner, from, to, d, std::move(onValue)).LinkTo(owner);
+    return To<float>(
+        owner, [from] { return from; },
+        [fn = std::move(onValue)](float v) {
+            if (fn) fn(v);
+        },
+        to, d);
 }
 
 TweenHandle Tween::AnchorPos(RectTransform& rect, Vec2 to, float d) {

@@ -139,7 +139,10 @@ class TweenHandle {
     void Kill(bool complete = false);
 
     // Set-up, chainable. Meant for right after creation; changes to a running
-    // tween take effect from its next step.
+    // tween take effect from its next step. SetDelay and SetRelative shape how a
+    // tween begins, so they count only until it has begun (its first step past the
+    // delay, or Complete): on a tween that has begun they change nothing and write a
+    // warning line, "Tween: SetDelay on a tween that has begun changes nothing".
     TweenHandle& SetEase(Ease ease);
     TweenHandle& SetEase(std::string_view name);  // the game's names; see ParseEase
     TweenHandle& SetDelay(float seconds);
@@ -254,10 +257,14 @@ class Tween {
     static TweenHandle LocalJump(Transform& t, Vec3 localEnd, float height, int jumps,
                                  float duration);
 
-    // A float from a to b; onValue gets each value. Target key and link: `owner`.
+    // Value tweens. Each has an owner, a component or a scene object: it is the
+    // target key (KillAll(owner) ends them), and once the owner is freed (the end
+    // of the frame it was destroyed in, or with its scene) the tween ends with no
+    // callback at all, so a callback never outlives what it writes to.
+    // A float from a to b; onValue gets each value.
     static TweenHandle Float(Component& owner, float from, float to, float duration,
                              std::function<void(float)> onValue);
-    static TweenHandle Float(Scene& scene, const void* target, float from, float to, float duration,
+    static TweenHandle Float(GameObject& owner, float from, float to, float duration,
                              std::function<void(float)> onValue);
 
     // Any float / Vec2 / Vec3 / Color read and written through two functions.
@@ -265,8 +272,8 @@ class Tween {
     static TweenHandle To(Component& owner, std::function<T()> get, std::function<void(T)> set,
                           T to, float duration);
     template <class T>
-    static TweenHandle To(Scene& scene, const void* target, std::function<T()> get,
-                          std::function<void(T)> set, T to, float duration);
+    static TweenHandle To(GameObject& owner, std::function<T()> get, std::function<void(T)> set,
+                          T to, float duration);
 
     // UI. Keyed by the component given (so KillAll(rect) stops them). A script
     // that stops "its" tweens with KillAll(*this) gives them its own key:
@@ -307,25 +314,36 @@ class Tween {
     static TweenSystem& SystemOf(Scene& scene) { return scene.GetSystem<TweenSystem>(); }
     static Scene& SceneOf(Transform& t);
     static Scene& SceneOf(Component& c);
+
+  private:
+    template <class T>
+    static TweenHandle Value(Scene& scene, const void* target, const Lifetime& owner,
+                             std::function<T()> get, std::function<void(T)> set, T to,
+                             float duration);
 };
 
 template <class T>
-TweenHandle Tween::To(Scene& scene, const void* target, std::function<T()> get,
-                      std::function<void(T)> set, T to, float duration) {
+TweenHandle Tween::Value(Scene& scene, const void* target, const Lifetime& owner,
+                         std::function<T()> get, std::function<void(T)> set, T to, float duration) {
     auto core = std::make_shared<detail::ValueTween<T>>();
     core->get = std::move(get);
     core->set = std::move(set);
     core->to = to;
     core->duration = duration;
     core->target = target;
-    return SystemOf(scene).Add(std::move(core));
+    return SystemOf(scene).Add(std::move(core)).LinkTo(owner);
 }
 
 template <class T>
 TweenHandle Tween::To(Component& owner, std::function<T()> get, std::function<void(T)> set, T to,
                       float duration) {
-    return To<T>(SceneOf(owner), &owner, std::move(get), std::move(set), to, duration)
-        .LinkTo(owner);
+    return Value<T>(SceneOf(owner), &owner, owner, std::move(get), std::move(set), to, duration);
+}
+
+template <class T>
+TweenHandle Tween::To(GameObject& owner, std::function<T()> get, std::function<void(T)> set, T to,
+                      float duration) {
+    return Value<T>(owner.GetScene(), &owner, owner, std::move(get), std::move(set), to, duration);
 }
 
 }  // namespace Tavrik::Engine

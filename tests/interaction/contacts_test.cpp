@@ -201,18 +201,24 @@ TEST_CASE("handlers may destroy or disable anything while contacts are delivered
 
 TEST_CASE("the sweep along the road only tests neighbours") {
     TestWorld w;
+    // Three lanes of boxes 6 m long every 4 m: each overlaps the next one of its
+    // lane along z, and the lanes overlap each other along z but not across.
     std::vector<Body> bodies;
     for (int i = 0; i < 300; ++i)
         bodies.push_back(
             Box(w, "b",
-                {static_cast<float>(i % 3) * 2.75f - 2.75f, 0, static_cast<float>(i / 3) * 4.0f}));
+                {static_cast<float>(i % 3) * 2.75f - 2.75f, 0, static_cast<float>(i / 3) * 4.0f},
+                {1, 1, 6}));
     Body runner = Ball(w, "runner", {0, 0, 40});
     w.step();
     const ContactSystem& cs = *w.scene().FindSystem<ContactSystem>();
     CHECK(cs.VolumeCount() == 301);
-    CHECK(cs.NarrowTests() < 2000);  // a full scan would be 45150
-    CHECK(cs.OverlapCount() == 1);
-    CHECK(runner.rec->entered.size() == 1);
+    // Each box meets the other two of its row and the three of the next row; the
+    // runner the row at z = 40. A full scan would look at 45150 pairs.
+    CHECK(cs.SweepCandidates() == 100 * 3 + 99 * 9 + 3);
+    // Same-lane neighbours (3 x 99) and the runner with the middle box at z = 40.
+    CHECK(cs.OverlapCount() == 298);
+    CHECK(runner.rec->entered == Names{"b"});
 }
 
 TEST_CASE("layers are numbered by name") {

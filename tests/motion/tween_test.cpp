@@ -124,6 +124,26 @@ TEST_CASE("delay: the start value is read when the delay ends, time left over ca
     CHECK(t.LocalPosition().x == 10.0f);
 }
 
+TEST_CASE("delay and relative count until the tween begins, and say so when set later") {
+    TestWorld w;
+    RecordingLogSink log;
+    Transform& t = MakeObject(w);
+    t.SetLocalPosition({1, 0, 0});
+    TweenHandle h = Tween::LocalMoveX(t, 10, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
+    w.step(15);
+    h.SetRelative();  // still in its delay: counts
+    h.SetDelay(0.25f);
+    w.step(16);  // 0.25 s more: begun now
+    CHECK(h.IsPlaying());
+    CHECK(log.Warnings().empty());
+    h.SetDelay(5);
+    h.SetRelative(false);
+    CHECK(log.Count("Tween: SetDelay on a tween that has begun changes nothing") == 1);
+    CHECK(log.Count("Tween: SetRelative on a tween that has begun changes nothing") == 1);
+    w.step(60);
+    CHECK(t.LocalPosition().x == doctest::Approx(11));  // relative, and not held back by 5 s
+}
+
 TEST_CASE("loops: restart runs from the start each time, yoyo runs back") {
     TestWorld w;
     Transform& a = MakeObject(w, "a");
@@ -225,8 +245,8 @@ TEST_CASE("by target: complete all of a transform, kill all of a target or a key
     Tween::LocalMoveY(b, 5, 1);
     float value = 0;
     Tween::Float(owner, 0, 10, 1, [&](float v) { value = v; });
-    int key = 0;
-    Tween::Float(w.scene(), &key, 0, 1, 1, nullptr);
+    GameObject& holder = w.scene().CreateObject("holder");
+    Tween::Float(holder, 0, 1, 1, nullptr);
     w.step(6);
 
     CHECK(Tween::IsTweening(a));
@@ -241,9 +261,9 @@ TEST_CASE("by target: complete all of a transform, kill all of a target or a key
     float frozen = value;
     w.step(6);
     CHECK(value == frozen);
-    CHECK(Tween::IsTweening(w.scene(), &key));
-    CHECK(Tween::KillAll(w.scene(), &key) == 1);
-    CHECK_FALSE(Tween::IsTweening(w.scene(), &key));
+    CHECK(Tween::IsTweening(w.scene(), &holder));
+    CHECK(Tween::KillAll(w.scene(), &holder) == 1);
+    CHECK_FALSE(Tween::IsTweening(w.scene(), &holder));
     CHECK(Tween::KillAll(a) == 0);
 }
 
@@ -482,6 +502,15 @@ TEST_CASE("a tween whose object is freed ends silently") {
     TweenHandle move = Tween::LocalMoveX(o.GetTransform(), 5, 1).OnComplete([&] { called = true; });
     TweenHandle value = Tween::Float(owner, 0, 1, 1, [&](float) { called = true; });
     TweenHandle call = Tween::DelayedCall(owner, 0.5f, [&] { called = true; });
+    float seen = 0;
+    TweenHandle byObject = Tween::To<float>(
+                               o, [&] { return seen; },
+                               [&](float v) {
+                                   seen = v;
+                                   called = true;
+                               },
+                               1, 1)
+                               .OnComplete([&] { called = true; });
     // A tween on another object whose callback belongs to the dying one.
     Transform& other = MakeObject(w, "other");
     TweenHandle linked =
@@ -493,6 +522,7 @@ TEST_CASE("a tween whose object is freed ends silently") {
     CHECK_FALSE(move.IsActive());
     CHECK_FALSE(value.IsActive());
     CHECK_FALSE(call.IsActive());
+    CHECK_FALSE(byObject.IsActive());
     CHECK_FALSE(linked.IsActive());
     called = false;
     move.Complete();
