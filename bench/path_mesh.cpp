@@ -49,6 +49,10 @@ void BM_PathMeshWipe(benchmark::State& state) {
                                                 static_cast<float>(i) * 75};
     path.SetPoints(pts);
     PathMesh& mesh = road.AddComponent<PathMesh>();
+    // Two dashed lane lines and two solid edge lines, as the game's roads have.
+    mesh.SetMarkings(
+        {{-1.4f, 0.15f, 3, 3}, {1.4f, 0.15f, 3, 3}, {-4.6f, 0.2f, 1, 0}, {4.6f, 0.2f, 1, 0}},
+        Color::White());
     mesh.RebuildImmediate();  // the road as laid, before the wipe
 
     constexpr int kFrames = 120;
