@@ -102,7 +102,7 @@ Template FinishLineTemplate(const TemplateNumbers& n) {
                 LevelEndLineItemController& ic = it.AddComponent<LevelEndLineItemController>();
                 ic.mr = cube.GetComponent<MeshRenderer>();
                 GameObject& label =
-                    WorldLabel(s, it, "Label", "2", {0, 0.7f, -0.47f}, {0, 0}, {0, 0, 0, 0}, 70);
+                    WorldLabel(s, it, "Label", "2", {0, 0.7f, -0.47f}, {0, 0}, {0, 0, 0, 0}, 100);
                 ic.textLabel = label.GetComponentInChildren<TextLabel>(true);
             }
             o.AddComponent<LevelEndLineController>().mrPlatform = &platform;

@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelManager.h"
+#include "level-generation/LevelLayout.h"
 #include "level-generation/LevelTheme.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "scenes/GameScenes.h"
 #include "scenes/LevelDump.h"
 
 using namespace Tavrik;
@@ -299,4 +305,31 @@ TEST_CASE("the walk's tests near a bonus road's gates are numbered and refuse wi
     }
     CHECK(refused > 0);
     CHECK(allowed > 0);
+}
+
+TEST_CASE("a level rebuilt in the same session (a rematch) is the level first built") {
+    Engine::SetPreferences(nullptr);
+    Engine::Preferences().SetInt("Stats_MaxFinishedLevel", 5);  // level 6: every kind
+    std::string first, again;
+    {
+        Engine::Engine engine;
+        RegisterGameScenes(engine);
+        REQUIRE(engine.LoadScene(kGameSceneName));
+        for (int i = 0; i < 3; ++i)
+            engine.Step(1.0f / 60.0f);
+        LevelManager* lm = LevelManager::Instance();
+        REQUIRE(lm);
+        first = LevelLayoutJson(*lm);
+        // Some play in between: effects, time, the rivals' own draws.
+        for (int i = 0; i < 30; ++i)
+            engine.Step(1.0f / 60.0f);
+        lm->controller->FailLevel();
+        engine.Step(1.0f / 60.0f);
+        GameMotor::Instance()->StartGameInstantly(true);
+        for (int i = 0; i < 3; ++i)
+            engine.Step(1.0f / 60.0f);
+        again = LevelLayoutJson(*lm);
+    }
+    CHECK(json::parse(first)["level"] == 6);
+    CHECK(again == first);
 }
