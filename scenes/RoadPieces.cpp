@@ -24,6 +24,10 @@ namespace {
 
 using namespace Engine;
 
+// The ground lies well below the road: the road dips a little below its own level
+// where it leaves a flat stretch for a rise, and stands on pillars everywhere.
+constexpr float kGroundY = -2.5f;
+
 // Lane lines between the three lanes (dashed) and along both edges (solid).
 std::vector<PathMesh::Marking> LaneMarkings(float width) {
     float edge = width * 0.5f - 0.35f;
@@ -115,7 +119,7 @@ class RoadsideScenery : public Component {
                 if (rng.Value() < 0.25f) continue;
                 float out = rng.RandomFloat(10, 34);
                 Vec3 p = base + right * (side * out);
-                p.y = -0.6f;  // the ground
+                p.y = kGroundY;
                 float h = rng.RandomFloat(3.5f, 7.0f);
                 if (rng.Value() < 0.3f) {
                     Part(scene, holder, "Bush", sphere, bush, p + Vec3{0, 0.6f, 0},
@@ -126,14 +130,17 @@ class RoadsideScenery : public Component {
                      {0, rng.RandomFloat(0, 360), 0});
             }
         }
-        // Pillars where the road runs above the ground.
-        for (double s = 12; s < length; s += 22) {
-            PathSample at = road.Evaluate(s / length);
-            if (at.position.y < 1.2f) continue;
+        // Pillars under the road and the finish stretch after it.
+        for (double s = 8; s < length + 460; s += 24) {
+            PathSample at = road.Evaluate(std::min(1.0, s / length));
+            Vec3 centre = at.position, right = at.right;
+            if (s > length) centre = centre + Vec3{0, 0, static_cast<float>(s - length)};
             for (float side : {-3.2f, 3.2f}) {
-                Vec3 top = at.position + at.right * side;
-                Part(scene, holder, "Pillar", cyl, pillar, {top.x, (top.y - 0.8f) * 0.5f, top.z},
-                     {0.9f, top.y + 0.6f, 0.9f});
+                Vec3 top = centre + right * side;
+                float h = top.y - 0.25f - kGroundY;
+                if (h < 0.3f) continue;
+                Part(scene, holder, "Pillar", cyl, pillar, {top.x, kGroundY + h * 0.5f, top.z},
+                     {0.9f, h, 0.9f});
             }
         }
     }
@@ -183,7 +190,7 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
     // horizon, all with the material the themes tint.
     auto ground = Material::Create("Ground", {0.45f, 0.72f, 0.38f, 1});
     GameObject& field = scene.CreateObject("Ground");
-    field.GetTransform().SetPosition({0, -0.6f, 700});
+    field.GetTransform().SetPosition({0, kGroundY, 700});
     field.GetTransform().SetLocalScale({1400, 1, 2400});
     SetMesh(field, Meshes::SharedPlane(), ground);
     lm.trGround = &field;
@@ -192,7 +199,7 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
     for (int i = 0; i < 26; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
         float r = rng.RandomFloat(25, 60);
-        Vec3 at{side * rng.RandomFloat(70, 170), -2, rng.RandomFloat(-40, 1500)};
+        Vec3 at{side * rng.RandomFloat(70, 170), kGroundY - 1.5f, rng.RandomFloat(-40, 1500)};
         Part(scene, hills, "Hill", Meshes::SharedSphere(), ground, at, {r * 2, r * 0.5f, r * 1.6f});
     }
 
