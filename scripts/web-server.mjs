@@ -1,6 +1,6 @@
 // A small static web server for the browser page (build/web/site): the right types
-// for .wasm, .data and the manifest, no caching by the browser (the page's files are
-// named by their build; the service worker does the keeping), and / leads to the page.
+// for .wasm, .data and the manifest, files the browser must check before reusing
+// (ETag; the service worker does the keeping), and / leads to the page.
 //   node scripts/web-server.mjs DIR [--host 127.0.0.1] [--port 8080]
 // Also imported by the browser tests: startServer(dir, {host, port}) -> {url, close()}.
 import http from "node:http";
@@ -52,12 +52,19 @@ export function startServer(dir, { host = "127.0.0.1", port = 0 } = {}) {
         res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
         return;
       }
-      res.writeHead(200, {
+      const headers = {
         "Content-Type": TYPES[path.extname(file).toLowerCase()] || "application/octet-stream",
-        "Content-Length": st.size,
         "Cache-Control": "no-cache",
+        "Last-Modified": st.mtime.toUTCString(),
+        "ETag": `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`,
         "X-Content-Type-Options": "nosniff",
-      });
+      };
+      // A browser checking what it already has gets "not modified", not the file again.
+      if (req.headers["if-none-match"] === headers.ETag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      res.writeHead(200, { ...headers, "Content-Length": st.size });
       if (req.method === "HEAD") res.end();
       else fs.createReadStream(file).pipe(res);
     });

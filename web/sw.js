@@ -20,8 +20,9 @@ var FILES = [
 
 self.addEventListener("install", function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    // Fresh from the server, never from the browser's HTTP cache.
-    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: "reload"}); }));
+    // Checked with the server (a file the page just loaded costs a "not modified"),
+    // never taken unchecked from the browser's HTTP cache.
+    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: "no-cache"}); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 

@@ -29,7 +29,7 @@ function chromiumPath() {
   }
 }
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   if (!fs.existsSync(path.join(SITE, "runner.html")))
     throw new Error(`no page in ${SITE}: build the web preset first`);
   fs.mkdirSync(ARTEFACTS, { recursive: true });
@@ -37,7 +37,7 @@ export async function launch() {
     executablePath: chromiumPath(),
     // Offline-friendly: no background fetches of Chromium's own. Root in CI has no sandbox.
     args: ["--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--no-sandbox"],
+      "--disable-component-update", "--disable-sync", "--no-sandbox", ...extraArgs],
   });
   return browser;
 }

@@ -6,6 +6,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import {
   ARTEFACTS, PHONE, SITE, launch, startServer, openGame, gameLog, waitForLine, hasLine, probe,
@@ -84,7 +85,35 @@ test("the page loads with its loading bar, then the game draws its boot splash",
   assert.ok(splash.colours > 10, `only ${splash.colours} colours: a blank picture`);
   // The loading cover is gone once the game draws.
   assert.equal(await page.locator("#cover.gone").count(), 1);
+
+  // The phone turns: the drawing buffer follows the element's new size.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.getElementById("canvas").height === 1170, null,
+    { timeout: 10000 });
+  const turned = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { w: c.width, cssW: c.getBoundingClientRect().width };
+  });
+  assert.equal(turned.w, Math.round(turned.cssW * 3));
+  const state = await probe(page, "state");
+  assert.deepEqual([state.width, state.height], [turned.w, 1170]);
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("without WebGL2 the page says so instead of loading", async () => {
+  const context = await freshPhone();
+  await context.addInitScript(() => {
+    delete window.WebGL2RenderingContext;
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === "webgl2" ? null : get.call(this, kind, ...rest);
+    };
+  });
+  const { page } = await openGame(context, url);
+  await page.locator("#message").waitFor({ state: "visible" });
+  assert.match(await page.locator("#message").textContent(), /needs WebGL 2/);
+  assert.equal(await page.evaluate(() => typeof window.Module), "undefined", "nothing loaded");
   await context.close();
 });
 
@@ -167,11 +196,36 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   await context.close();
 });
 
+test("the first touch lets the sound start; the screen is kept awake while playing", async () => {
+  const context = await freshPhone();
+  await context.addInitScript(() => {
+    window.wakeRequests = [];
+    const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+    navigator.wakeLock.request = (kind) => (wakeRequests.push(kind), request(kind));
+  });
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  // Headless Chromium lets sound play at once; a phone's browser holds it until a
+  // gesture. Hold it as a phone does.
+  await page.evaluate(() => AL.currentCtx.audioCtx.suspend());
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => AL.currentCtx.audioCtx.state), "suspended");
+  await page.touchscreen.tap(195, 422);
+  await page.waitForFunction(() => AL.currentCtx.audioCtx.state === "running", null,
+    { timeout: 3000 });
+  // The game asks never to sleep while playing: the page holds a screen wake lock.
+  await page.waitForFunction(() => !!(Module.tavrikWake && Module.tavrikWake.lock), null,
+    { timeout: 3000 });
+  assert.deepEqual(await page.evaluate(() => wakeRequests), ["screen"]);
+  await context.close();
+});
+
 test("hiding the page pauses the game and its sound at once; showing it resumes", async () => {
   const context = await freshPhone();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
   await page.touchscreen.tap(195, 422);  // a gesture: the sound may start
+  await page.waitForFunction(() => AL.currentCtx.audioCtx.state === "running");
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { value: h, configurable: true });
     Object.defineProperty(document, "visibilityState",
@@ -181,14 +235,12 @@ test("hiding the page pauses the game and its sound at once; showing it resumes"
   assert.equal((await probe(page, "state")).paused, false);
   await setHidden(true);
   assert.equal((await probe(page, "state")).paused, true);
-  const sound = () => page.evaluate(() =>
-    typeof AL != "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none");
-  await page.waitForFunction(() =>
-    typeof AL == "undefined" || !AL.currentCtx || AL.currentCtx.audioCtx.state != "running",
-    null, { timeout: 3000 });
-  assert.notEqual(await sound(), "running");
+  await page.waitForFunction(() => AL.currentCtx.audioCtx.state === "suspended", null,
+    { timeout: 3000 });
   await setHidden(false);
   assert.equal((await probe(page, "state")).paused, false);
+  await page.waitForFunction(() => AL.currentCtx.audioCtx.state === "running", null,
+    { timeout: 3000 });
   // A lost focus pauses too, as it does in a window.
   await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
   assert.equal((await probe(page, "state")).paused, true);
@@ -251,5 +303,42 @@ test("after a first visit the game starts and plays with the network off", async
     server = await startServer(SITE);
     url = server.url + "runner.html";
     await context.close();
+  }
+});
+
+test("a new build is what plays on the next visit, not the kept one", async () => {
+  // A copy of the page that can become a "new build": the same files under a new hash.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tavrik-site-"));
+  fs.cpSync(SITE, dir, { recursive: true });
+  const own = await startServer(dir);
+  const context = await freshPhone();
+  try {
+    const { page } = await openGame(context, own.url + "runner.html");
+    await waitForLine(page, "GameMotor.SetState: PLAYING");
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null,
+      { timeout: 10000 });
+    const old = await page.evaluate(() => tavrikPage.build);
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ["tavrik-runner-" + old]);
+
+    const fresh = "0123456789ab";
+    for (const f of ["runner.html", "sw.js"]) {
+      const file = path.join(dir, f);
+      fs.writeFileSync(file, fs.readFileSync(file, "utf8").split(old).join(fresh));
+    }
+    // The old build's worker still controls the page: it must hand over the new page
+    // and the new build's files, not what it kept.
+    await page.reload({ waitUntil: "domcontentloaded" });
+    await waitForLine(page, "GameMotor.SetState: PLAYING");
+    assert.equal(await page.evaluate(() => tavrikPage.build), fresh);
+    assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller));
+    const loaded = await page.evaluate(() =>
+      performance.getEntriesByType("resource").map((e) => e.name)
+        .filter((n) => /runner\.(js|wasm|data)\?/.test(n)));
+    assert.equal(loaded.length, 3);
+    for (const name of loaded) assert.ok(name.endsWith("?v=" + fresh), name);
+  } finally {
+    await context.close();
+    await own.close();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
