@@ -104,8 +104,19 @@ void RunnerBot::Gather() {
         known_.push_back({o, 1});
     for (MovingObstacleController* r : scene->FindObjectsOfType<MovingObstacleController>())
         known_.push_back({r, 2});
-    for (BonusSplineController* b : scene->FindObjectsOfType<BonusSplineController>())
-        known_.push_back({b, 3});
+    for (BonusSplineController* b : scene->FindObjectsOfType<BonusSplineController>()) {
+        // A barrier standing on the bonus road (where it meets the road, say) would
+        // push the character back on it again and again: such a road is passed by.
+        bool blocked = false;
+        if (Engine::SplinePath* path = b->spline.Get())
+            for (ObstacleController* o : scene->FindObjectsOfType<ObstacleController>()) {
+                if (o->obstacleType == ObstacleController::ObstacleType::GroundLevel) continue;
+                Engine::Vec3 p = o->GetTransform().Position();
+                double t = path->Project(p);
+                if (Engine::Distance(path->EvaluatePosition(t), p) < 3.5f) blocked = true;
+            }
+        known_.push_back({b, 3, blocked});
+    }
 }
 
 std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
@@ -149,6 +160,8 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
             int worth = 0;
             for (const auto& ref : bonus->listCollectibles)
                 if (CollectibleController* cc = ref.Get()) worth += cc->GetLevel();
+            if (k.blocked) worth = -1000;
+
             for (const Engine::NodeConnection& conn : node->Connections())
                 if (conn.path.Get() == path)
                     seen.push_back({side, ahead(path->PointPercent(conn.pointIndex)), 3, worth});
@@ -229,6 +242,11 @@ void RunnerBot::Steer(PlayerController& player) {
     target_ = player.bIsPlayerReachedLevelEndMultipliers
                   ? 0.0f
                   : BestLane(seen, player.GetPlayerLevel(), target_, look);
+    // A junction onto a bonus road not worth taking: keep clearly on the other half
+    // (at the centre line itself a small drift would still take the road).
+    for (const Seen& q : seen)
+        if (q.kind == 3 && q.level < 0 && q.ahead > -1 && q.ahead < 12)
+            target_ = q.lateral > 0 ? std::min(target_, -0.4f) : std::max(target_, 0.4f);
     // Bonus lanes only accept their own half of the road.
     using Lane = PlayerMovementController::MovementSpline;
     if (m->movementSpline == Lane::LEFT) target_ = std::min(target_, -0.5f);

@@ -55,6 +55,7 @@ class RunnerBot {
     struct Known {
         Engine::Ref<Engine::Component> object;  // the object's controller
         int kind;
+        bool blocked = false;  // a bonus road with a barrier on it: not worth taking
     };
     void Gather();
     void Steer(PlayerController& player);
