@@ -333,3 +333,24 @@ TEST_CASE("a level rebuilt in the same session (a rematch) is the level first bu
     CHECK(json::parse(first)["level"] == 6);
     CHECK(again == first);
 }
+
+TEST_CASE("from level 2 on, collectible steps fall only on step 1 and even steps") {
+    for (int level : {1, 2, 5, 8, 13}) {
+        CAPTURE(level);
+        json j = Layout(level);
+        double length = j["roadLength"];
+        bool oddSeen = false;
+        for (const json& c : OfKind(j, "collectible", "main")) {
+            if (c["vertical"].get<double>() != 0) continue;  // the row above a ramp
+            double s = c["percent"].get<double>() * length;
+            double fromFirst = s - 15;
+            double within = std::fmod(fromFirst + 1e-3, 10.0);
+            // A step's own place, or its second copy 2.5 m on.
+            bool twin = std::abs(within - 2.5) < 0.01;
+            CHECK((within < 0.01 || twin));
+            int k = static_cast<int>(std::floor((fromFirst + 1e-3) / 10.0)) + 1;
+            if (k > 1 && k % 2 == 1) oddSeen = true;
+        }
+        CHECK(oddSeen == (level == 1));
+    }
+}
