@@ -99,11 +99,11 @@ void RunnerBot::Gather() {
     Engine::Scene* scene = engine ? engine->ActiveScene() : nullptr;
     if (!scene) return;
     for (CollectibleController* c : scene->FindObjectsOfType<CollectibleController>())
-        known_.push_back({c, 0});
+        known_.push_back({c, 0, false, c->GetGameObject().GetComponent<Engine::PathAnchor>()});
     for (ObstacleController* o : scene->FindObjectsOfType<ObstacleController>())
-        known_.push_back({o, 1});
+        known_.push_back({o, 1, false, o->GetGameObject().GetComponent<Engine::PathAnchor>()});
     for (MovingObstacleController* r : scene->FindObjectsOfType<MovingObstacleController>())
-        known_.push_back({r, 2});
+        known_.push_back({r, 2, false, nullptr});
     for (BonusSplineController* b : scene->FindObjectsOfType<BonusSplineController>()) {
         // A barrier standing on the bonus road (where it meets the road, say) would
         // push the character back on it again and again: such a road is passed by.
@@ -115,7 +115,7 @@ void RunnerBot::Gather() {
                 double t = path->Project(p);
                 if (Engine::Distance(path->EvaluatePosition(t), p) < 3.5f) blocked = true;
             }
-        known_.push_back({b, 3, blocked});
+        known_.push_back({b, 3, blocked, nullptr});
     }
 }
 
@@ -169,7 +169,7 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
         }
         int level = k.kind == 0 ? static_cast<CollectibleController*>(c)->GetLevel()
                                 : static_cast<ObstacleController*>(c)->nDamageFactor;
-        Engine::PathAnchor* anchor = go.GetComponent<Engine::PathAnchor>();
+        auto* anchor = static_cast<Engine::PathAnchor*>(k.anchor.Get());
         if (anchor && anchor->Path() == path) {
             seen.push_back({anchor->Offset().x, ahead(anchor->Percent()), k.kind, level});
             continue;

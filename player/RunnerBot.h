@@ -56,6 +56,7 @@ class RunnerBot {
         Engine::Ref<Engine::Component> object;  // the object's controller
         int kind;
         bool blocked = false;  // a bonus road with a barrier on it: not worth taking
+        Engine::Ref<Engine::Component> anchor;  // where it is pinned to a path, if it is
     };
     void Gather();
     void Steer(PlayerController& player);
