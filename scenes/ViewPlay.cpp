@@ -11,6 +11,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scenes/UiKit.h"
 #include "scenes/Views.h"
+#include "screens/Icons.h"
 #include "screens/MetaButtonController.h"
 #include "screens/UIManager.h"
 #include "screens/ViewPlayController.h"
@@ -34,7 +35,7 @@ struct UpgradeCard {
 };
 
 UpgradeCard MakeUpgradeCard(Scene& scene, Transform* panel, const char* name, float x,
-                            const char* title, const char* icon,
+                            const char* title, const std::string& icon,
                             std::function<void(ViewPlayController&)> click,
                             Ref<ViewPlayController> ctl) {
     ButtonParts b = MakeButton(scene, name, panel, {{0.5f, 0}, {x, 170}, {300, 400}, {0.5f, 0}},
@@ -71,12 +72,12 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     Ref<ViewPlayController> ctl = &c;
 
     // Top bar: pause and home on the left, the wallet on the right.
-    MakeButton(scene, "ButtonPause", t, {{0, 1}, {40, -40}, {150, 150}, {0, 1}}, kChrome, "II", 64,
-               1, [ctl] {
+    MakeButton(scene, "ButtonPause", t, {{0, 1}, {40, -40}, {150, 150}, {0, 1}}, kChrome,
+               Icons::Icon(Icons::Id::Pause, "II"), 64, 1, [ctl] {
                    if (ViewPlayController* v = ctl.Get()) v->OnButtonPauseClick();
                });
-    MakeButton(scene, "ButtonHome", t, {{0, 1}, {210, -40}, {150, 150}, {0, 1}}, kChrome, "EXIT",
-               40, 1, [ctl] {
+    MakeButton(scene, "ButtonHome", t, {{0, 1}, {210, -40}, {150, 150}, {0, 1}}, kChrome,
+               Icons::Icon(Icons::Id::Home, "EXIT"), 64, 1, [ctl] {
                    if (ViewPlayController* v = ctl.Get()) v->OnButtonExitClick();
                });
     GameObject& wallet = Node(scene, "Wallet", t, {{1, 1}, {-40, -55}, {400, 120}, {1, 1}});
@@ -84,8 +85,8 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     Panel(scene, "Pill", wt, {{0.5f, 0.5f}, {0, 0}, {400, 120}}, Color(0, 0, 0, 0.45f));
     Image& coin =
         Panel(scene, "MoneyIcon", wt, {{0, 0.5f}, {12, 0}, {96, 96}, {0, 0.5f}}, P::kGold);
-    Text(scene, "Glyph", &coin.GetTransform(), {{0.5f, 0.5f}, {0, 2}, {90, 90}}, "$", 64, P::kInk,
-         false);
+    Text(scene, "Glyph", &coin.GetTransform(), {{0.5f, 0.5f}, {0, 2}, {90, 90}},
+         Icons::Icon(Icons::Id::Money, "$"), 60, P::kInk, false);
     c.trMoneyIcon = coin.GetGameObject().GetComponent<RectTransform>();
     TextLabel& money =
         Text(scene, "Money", wt, {{1, 0.5f}, {-24, 0}, {260, 90}, {1, 0.5f}}, "$0", 64, P::kWhite);
@@ -115,8 +116,8 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     Transform* ht = &helper.GetTransform();
     Image& hand = Panel(scene, "Hand", ht, {{0.5f, 1}, {0, -20}, {150, 150}, {0.5f, 1}},
                         Color(1, 1, 1, 0.95f));
-    Text(scene, "Glyph", &hand.GetTransform(), {{0.5f, 0.5f}, {0, 0}, {140, 100}}, "DRAG", 40,
-         P::kInk, false);
+    Text(scene, "Glyph", &hand.GetTransform(), {{0.5f, 0.5f}, {0, 0}, {140, 100}},
+         Icons::Icon(Icons::Id::Hand, "DRAG"), 96, P::kInk, false);
     Tween::AnchorPos(*hand.GetGameObject().GetComponent<RectTransform>(), {200, -20}, 0.8f)
         .SetRelative(false)
         .SetLoops(-1, LoopType::Yoyo);
@@ -131,13 +132,14 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     Transform* mt = &meta.GetTransform();
     c.trMetaPanelLevelStart = meta.GetComponent<RectTransform>();
     UpgradeCard start = MakeUpgradeCard(
-        scene, mt, "UpgradeStartingLevel", -330, "START LEVEL", "LV+",
+        scene, mt, "UpgradeStartingLevel", -330, "START LEVEL",
+        Icons::Icon(Icons::Id::LevelUp, "LV+"),
         [](ViewPlayController& v) { v.OnBtnUpgradeStartingLevelClick(); }, ctl);
     UpgradeCard shield = MakeUpgradeCard(
-        scene, mt, "UpgradeShield", 0, "SHIELD", "SH",
+        scene, mt, "UpgradeShield", 0, "SHIELD", Icons::Icon(Icons::Id::Shield, "SH"),
         [](ViewPlayController& v) { v.OnBtnUpgradeShieldClick(); }, ctl);
     UpgradeCard income = MakeUpgradeCard(
-        scene, mt, "UpgradeIncome", 330, "INCOME", "x$",
+        scene, mt, "UpgradeIncome", 330, "INCOME", Icons::Icon(Icons::Id::Money, "x$"),
         [](ViewPlayController& v) { v.OnBtnUpgradeIncomeClick(); }, ctl);
     c.btnStartingLevel = start.meta;
     c.textBtnStartingLevelLevel = start.level;
@@ -176,7 +178,7 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
 
     Ref<UIManager> manager = &ui;
     MakeButton(scene, "ButtonSettings", mt, {{0, 1}, {380, -40}, {150, 150}, {0, 1}}, kChrome,
-               "SET", 48, 1, [manager] {
+               Icons::Icon(Icons::Id::Gear, "SET"), 72, 1, [manager] {
                    if (UIManager* m = manager.Get()) m->ShowView(m->viewSettings.Get());
                });
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scenes/UiKit.h"
 #include "screens/ActivateWithView.h"
+#include "screens/Icons.h"
 #include "screens/SettingsToggle.h"
 #include "screens/UIManager.h"
 #include "screens/ViewFinishController.h"
@@ -82,11 +83,11 @@ const std::vector<std::string>& LoseLines() {
 
 ButtonParts GearButton(Scene& scene, Transform* parent, Place p, UIManager& ui) {
     Ref<UIManager> manager = &ui;
-    ButtonParts b = MakeButton(scene, "ButtonSettings", parent, p,
-                               Color(0.16f, 0.19f, 0.32f, 0.92f), "SET", 48, 1, [manager] {
-                                   if (UIManager* m = manager.Get())
-                                       m->ShowView(m->viewSettings.Get());
-                               });
+    ButtonParts b =
+        MakeButton(scene, "ButtonSettings", parent, p, Color(0.16f, 0.19f, 0.32f, 0.92f),
+                   Icons::Icon(Icons::Id::Gear, "SET"), 72, 1, [manager] {
+                       if (UIManager* m = manager.Get()) m->ShowView(m->viewSettings.Get());
+                   });
     return b;
 }
 
@@ -103,8 +104,8 @@ void BuildMainView(Scene& scene, Transform* canvas, UIManager& ui) {
     Text(scene, "Hint", t, {{0.5f, 0}, {0, 560}, {980, 80}}, "DRAG TO STEER, GROW, BREAK THE LINES",
          44, Color(1, 1, 1, 0.9f));
     Ref<ViewMainController> ctl = &c;
-    MakeButton(scene, "ButtonPlay", t, {{0.5f, 0}, {0, 360}, {640, 200}}, P::kGreen, "PLAY", 110, 0,
-               [ctl] {
+    MakeButton(scene, "ButtonPlay", t, {{0.5f, 0}, {0, 360}, {640, 200}}, P::kGreen,
+               Icons::WithIcon(Icons::Id::Play, "PLAY"), 110, 0, [ctl] {
                    if (ViewMainController* m = ctl.Get()) m->OnButtonPlayClick();
                });
     GearButton(scene, t, {{1, 1}, {-40, -40}, {150, 150}, {1, 1}}, ui);
@@ -192,12 +193,14 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     Panel(scene, "EarningsPill", wt, {{0.5f, 1}, {0, -480}, {560, 130}}, Color(0, 0, 0, 0.35f));
     c.textEarnings =
         &Text(scene, "Earnings", wt, {{0.5f, 1}, {0, -480}, {520, 110}}, "+$0", 84, P::kGold);
+    Text(scene, "Ranking", wt, {{0.5f, 0.5f}, {0, 420}, {800, 80}},
+         Icons::WithIcon(Icons::Id::Trophy, "TOP RUNNERS"), 56, P::kGold);
     GameObject& board = BuildLeaderBoard(scene, wt);
     auto& showBoard = win.AddComponent<ActivateWithView>();
     showBoard.target = &board;
     showBoard.Bind(view);
-    MakeButton(scene, "ButtonNext", wt, {{0.5f, 0}, {0, 210}, {640, 190}}, P::kGreen, "NEXT LEVEL",
-               84, 0, play);
+    MakeButton(scene, "ButtonNext", wt, {{0.5f, 0}, {0, 210}, {640, 190}}, P::kGreen,
+               Icons::WithIcon(Icons::Id::Play, "NEXT LEVEL"), 84, 0, play);
 
     GameObject& lose = Fill(scene, "LoseContent", t);
     lose.SetActive(false);
@@ -207,19 +210,21 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.textHeaderTitle = &Text(scene, "Quote", lt, {{0.5f, 0.5f}, {0, 160}, {1000, 170}},
                               LoseLines()[0], 120, P::kWhite);
     MakeButton(scene, "ButtonRetry", lt, {{0.5f, 0.5f}, {0, -180}, {640, 200}}, P::kOrange,
-               "TRY AGAIN", 96, 0, play);
+               Icons::WithIcon(Icons::Id::Retry, "TRY AGAIN"), 96, 0, play);
     c.winPanelScreen = &win;
     c.losePanelScreen = &lose;
 }
 
 void SettingsRow(Scene& scene, Transform* panel, float y, const char* label,
-                 SettingsToggle::Setting which) {
+                 SettingsToggle::Setting which, Icons::Id on, Icons::Id off) {
     ButtonParts row =
         MakeButton(scene, std::string("Toggle") + label, panel, {{0.5f, 1}, {0, y}, {760, 150}},
                    Color(0.93f, 0.93f, 0.9f, 1), "", 0, 1, nullptr);
     Transform* rt = &row.face->GetTransform();
-    TextLabel& name = Text(scene, "Label", rt, {{0, 0.5f}, {50, 0}, {420, 90}, {0, 0.5f}}, label,
-                           62, P::kInk, false);
+    TextLabel& icon = Text(scene, "Icon", rt, {{0, 0.5f}, {40, 0}, {90, 90}, {0, 0.5f}},
+                           Icons::Icon(on, ""), 64, P::kInk, false);
+    TextLabel& name = Text(scene, "Label", rt, {{0, 0.5f}, {140, 0}, {330, 90}, {0, 0.5f}}, label,
+                           58, P::kInk, false);
     name.alignment = TextAlignment::Left;
     Image& track =
         Panel(scene, "Track", rt, {{1, 0.5f}, {-40, 0}, {200, 100}, {1, 0.5f}}, P::kGreen);
@@ -234,6 +239,9 @@ void SettingsRow(Scene& scene, Transform* panel, float y, const char* label,
     toggle.imgTrack = &track;
     toggle.knob = knob.GetGameObject().GetComponent<RectTransform>();
     toggle.textState = &state;
+    toggle.textIcon = &icon;
+    toggle.iconOn = Icons::Icon(on, "");
+    toggle.iconOff = Icons::Icon(off, "");
 }
 
 void BuildSettingsView(Scene& scene, Transform* canvas, UIManager& ui) {
@@ -245,13 +253,16 @@ void BuildSettingsView(Scene& scene, Transform* canvas, UIManager& ui) {
     Image& panel = Panel(scene, "Panel", t, {{0.5f, 0.5f}, {0, 0}, {880, 900}}, P::kPanel);
     Transform* pt = &panel.GetTransform();
     Text(scene, "Title", pt, {{0.5f, 1}, {0, -110}, {600, 110}}, "SETTINGS", 84, P::kInk, false);
-    SettingsRow(scene, pt, -290, "MUSIC", SettingsToggle::Setting::Music);
-    SettingsRow(scene, pt, -470, "SOUND", SettingsToggle::Setting::SoundFx);
-    SettingsRow(scene, pt, -650, "VIBRATION", SettingsToggle::Setting::Vibration);
+    SettingsRow(scene, pt, -290, "MUSIC", SettingsToggle::Setting::Music, Icons::Id::Music,
+                Icons::Id::Music);
+    SettingsRow(scene, pt, -470, "SOUND", SettingsToggle::Setting::SoundFx, Icons::Id::SoundOn,
+                Icons::Id::SoundOff);
+    SettingsRow(scene, pt, -650, "VIBRATION", SettingsToggle::Setting::Vibration,
+                Icons::Id::Vibration, Icons::Id::Vibration);
     Ref<UIManager> manager = &ui;
     Ref<ScreenView> self = &view;
-    MakeButton(scene, "ButtonClose", pt, {{1, 1}, {30, 30}, {140, 140}, {1, 1}}, P::kRed, "X", 72,
-               1, [manager, self] {
+    MakeButton(scene, "ButtonClose", pt, {{1, 1}, {30, 30}, {140, 140}, {1, 1}}, P::kRed,
+               Icons::Icon(Icons::Id::Close, "X"), 72, 1, [manager, self] {
                    if (UIManager* m = manager.Get()) m->HideView(self.Get());
                });
 }
@@ -264,12 +275,12 @@ void BuildPauseView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.view = &view;
     Ref<ViewPauseController> ctl = &c;
     Text(scene, "Paused", t, {{0.5f, 0.5f}, {0, 380}, {900, 170}}, "PAUSED", 140, P::kWhite);
-    MakeButton(scene, "ButtonResume", t, {{0.5f, 0.5f}, {0, 60}, {640, 200}}, P::kGreen, "RESUME",
-               100, 0, [ctl] {
+    MakeButton(scene, "ButtonResume", t, {{0.5f, 0.5f}, {0, 60}, {640, 200}}, P::kGreen,
+               Icons::WithIcon(Icons::Id::Play, "RESUME"), 100, 0, [ctl] {
                    if (ViewPauseController* p = ctl.Get()) p->OnButtonResumeClick();
                });
-    MakeButton(scene, "ButtonExit", t, {{0.5f, 0.5f}, {0, -200}, {520, 160}}, P::kRed, "EXIT", 80,
-               1, [ctl] {
+    MakeButton(scene, "ButtonExit", t, {{0.5f, 0.5f}, {0, -200}, {520, 160}}, P::kRed,
+               Icons::WithIcon(Icons::Id::Home, "EXIT"), 80, 1, [ctl] {
                    if (ViewPauseController* p = ctl.Get()) p->OnButtonExitClick();
                });
     GearButton(scene, t, {{1, 1}, {-40, -40}, {150, 150}, {1, 1}}, ui);
@@ -293,6 +304,7 @@ void BuildAudio(Scene& scene) {
 }
 
 void BuildViews(Scene& scene) {
+    Icons::LoadIcons();
     scene.CreateObject("LeaderBoardJSONParse").AddComponent<LeaderBoardJSONParse>();
     GameObject& canvasObject = scene.CreateObject("UI");
     canvasObject.AddComponent<Canvas>().sortOrder = 10;

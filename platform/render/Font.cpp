@@ -356,7 +356,148 @@ Font& Font::Default() {
 
 const Font::Glyph& Font::GetGlyph(uint32_t cp) const {
     if (cp < glyphs_.size() && glyphs_[cp].present) return glyphs_[cp];
+    if (cp > 255) {
+        auto it = std::lower_bound(icons_.begin(), icons_.end(), cp,
+                                   [](const auto& e, uint32_t c) { return e.first < c; });
+        if (it != icons_.end() && it->first == cp) return it->second;
+    }
     return missing_;
+}
+
+bool Font::HasGlyph(uint32_t cp) const {
+    return loaded_ && &GetGlyph(cp) != &missing_;
+}
+
+bool Font::AddIcons(const std::string& path, const std::vector<uint32_t>& codepoints) {
+    std::vector<unsigned char> ttf;
+    if (!ReadWholeFile(path, ttf)) {
+        Log("Font: cannot open the icon font " + path + "; icons are shown as words");
+        return false;
+    }
+    if (!AddIconsFromMemory(ttf, codepoints)) {
+        Log("Font: " + path + " is not a usable icon font; icons are shown as words");
+        return false;
+    }
+    return true;
+}
+
+bool Font::AddDefaultIcons(const std::vector<uint32_t>& codepoints) {
+    static bool failed = false;  // report a missing icon font once per run
+    if (failed) return false;
+    Font& font = Default();
+    if (!font.IsLoaded()) return false;
+    if (font.AddIcons(DataFolder::AssetPath(kIconPath), codepoints)) return true;
+    failed = true;
+    return false;
+}
+
+bool Font::AddIconsFromMemory(const std::vector<unsigned char>& ttf,
+                              const std::vector<uint32_t>& codepoints) {
+    if (!loaded_ || atlasW_ <= 0) return false;
+    FontFile file;
+    if (!file.Parse(ttf)) return false;
+    struct Wanted {
+        uint32_t cp;
+        int glyph;
+    };
+    std::vector<Wanted> wanted;
+    for (uint32_t cp : codepoints) {
+        if (cp <= 255 || HasGlyph(cp)) continue;
+        bool dup = false;
+        for (const Wanted& w : wanted)
+            dup = dup || w.cp == cp;
+        int glyph = file.GlyphIndex(cp);
+        if (dup || glyph == 0) continue;
+        if (!file.OutlineIsSound(glyph)) return false;
+        wanted.push_back({cp, glyph});
+    }
+    if (wanted.empty()) return true;
+
+    stbtt_fontinfo info{};
+    auto* bytes = const_cast<unsigned char*>(ttf.data());
+    if (!stbtt_InitFont(&info, bytes, static_cast<int>(file.FaceOffset()))) return false;
+    // The icon font's line (ascent to descent) is one size unit, like a line of text.
+    constexpr float px = 48.0f;
+    float scale = stbtt_ScaleForPixelHeight(&info, px);
+    float unit = 1.0f / px;
+    int asc, desc, gap;
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+    // Icon glyphs are moved so that the icon font's descent sits on the text's.
+    float shift = descent_ - static_cast<float>(desc) * scale * unit;
+
+    // New shelves below the current atlas, packed in a strip of their own.
+    const float pixelDistScale = kOnEdge * 255.0f / static_cast<float>(kPadding);
+    struct Baked {
+        Wanted want;
+        Glyph g;
+        std::vector<unsigned char> sdf;
+        int w = 0, h = 0, x = 0, y = 0;
+    };
+    std::vector<Baked> baked;
+    int penX = 1, penY = 1, rowH = 0;
+    for (const Wanted& want : wanted) {
+        Baked b;
+        b.want = want;
+        int adv, lsb;
+        stbtt_GetGlyphHMetrics(&info, want.glyph, &adv, &lsb);
+        b.g.advance = static_cast<float>(adv) * scale * unit;
+        b.g.present = true;
+        int xoff = 0, yoff = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, want.glyph, kPadding, 128,
+                                               pixelDistScale, &b.w, &b.h, &xoff, &yoff);
+        if (sdf && b.w > 0 && b.h > 0 && b.w < atlasW_ - 2) {
+            if (penX + b.w + 1 > atlasW_) {
+                penX = 1;
+                penY += rowH + 1;
+                rowH = 0;
+            }
+            b.x = penX;
+            b.y = penY;
+            b.sdf.assign(sdf, sdf + b.w * b.h);
+            b.g.x0 = static_cast<float>(xoff) * unit;
+            b.g.x1 = static_cast<float>(xoff + b.w) * unit;
+            b.g.y0 = -static_cast<float>(yoff + b.h) * unit + shift;
+            b.g.y1 = -static_cast<float>(yoff) * unit + shift;
+            penX += b.w + 1;
+            rowH = std::max(rowH, b.h);
+        } else {
+            b.w = b.h = 0;
+        }
+        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+        baked.push_back(std::move(b));
+    }
+    int strip = penY + rowH + 1;
+    int oldH = atlasH_;
+    int newH = oldH + strip;
+    if (newH > kMaxAtlasSide) return false;
+    atlas_.resize(static_cast<size_t>(atlasW_) * static_cast<size_t>(newH), 0);
+    float ratio = static_cast<float>(oldH) / static_cast<float>(newH);
+    auto rescale = [ratio](Glyph& g) {
+        g.v0 *= ratio;
+        g.v1 *= ratio;
+    };
+    for (Glyph& g : glyphs_)
+        rescale(g);
+    for (auto& e : icons_)
+        rescale(e.second);
+    rescale(missing_);
+    for (Baked& b : baked) {
+        if (b.w > 0) {
+            for (int y = 0; y < b.h; ++y)
+                std::copy(b.sdf.begin() + y * b.w, b.sdf.begin() + y * b.w + b.w,
+                          atlas_.begin() + static_cast<long>((oldH + b.y + y) * atlasW_ + b.x));
+            b.g.u0 = static_cast<float>(b.x) / static_cast<float>(atlasW_);
+            b.g.u1 = static_cast<float>(b.x + b.w) / static_cast<float>(atlasW_);
+            b.g.v0 = static_cast<float>(oldH + b.y) / static_cast<float>(newH);
+            b.g.v1 = static_cast<float>(oldH + b.y + b.h) / static_cast<float>(newH);
+        }
+        icons_.push_back({b.want.cp, b.g});
+    }
+    atlasH_ = newH;
+    std::sort(icons_.begin(), icons_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    ++version_;
+    return true;
 }
 
 float Font::Kerning(uint32_t a, uint32_t b) const {

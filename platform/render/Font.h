@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -66,6 +67,20 @@ class Font {
     // folder); empty (the default) bakes at every first use.
     static void SetDefaultCacheFile(std::string path);
 
+    // Icons: glyphs of the icon font added to this atlas on request, at the size of
+    // the text (a line of the icon font is a line of text). Code points already
+    // present are skipped; the version changes, so the renderer uploads the grown
+    // atlas. False when the font is not loaded or the icon file is missing or
+    // damaged (one log line per run for the default icon file): callers then show
+    // words instead (HasGlyph tells).
+    bool AddIcons(const std::string& path, const std::vector<uint32_t>& codepoints);
+    bool AddIconsFromMemory(const std::vector<unsigned char>& ttf,
+                            const std::vector<uint32_t>& codepoints);
+    static constexpr const char* kIconPath = "fonts/Icons.ttf";
+    // Adds icons to Default() from kIconPath.
+    static bool AddDefaultIcons(const std::vector<uint32_t>& codepoints);
+    bool HasGlyph(uint32_t codepoint) const;
+
     const Glyph& GetGlyph(uint32_t codepoint) const;
     float Kerning(uint32_t a, uint32_t b) const;  // size-1 units
     float Ascent() const { return ascent_; }      // above the baseline
@@ -95,7 +110,8 @@ class Font {
     bool LoadCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px);
     float LineWidth(std::string_view text, size_t& i, bool& newline) const;
 
-    std::vector<Glyph> glyphs_;   // indexed by code point for 0..255
+    std::vector<Glyph> glyphs_;                      // indexed by code point for 0..255
+    std::vector<std::pair<uint32_t, Glyph>> icons_;  // code points above 255, sorted
     std::vector<float> kerning_;  // 256 x 256, size-1 units, empty when the font has none
     Glyph missing_;
     std::vector<uint8_t> atlas_;

@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/render/Font.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
@@ -31,6 +32,15 @@ std::vector<TextLabel*>& Labels() {
     return v;
 }
 }  // namespace
+
+float TextLabel::FittedSize(const Font& font, float size, Vec2 rect) const {
+    if (!shrinkToFit || text.empty() || size <= 0) return size;
+    Vec2 m = font.Measure(text, size);
+    float k = 1;
+    if (m.x > rect.x && m.x > 0) k = std::min(k, rect.x / m.x);
+    if (m.y > rect.y && m.y > 0) k = std::min(k, rect.y / m.y);
+    return size * std::max(k, 0.0f);
+}
 
 Vec2 TextLabel::AlignmentFactors(TextAlignment a) {
     int i = static_cast<int>(a);

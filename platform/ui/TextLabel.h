@@ -20,6 +20,7 @@
 namespace Tavrik::Engine {
 
 class Scene;
+class Font;
 
 enum class TextAlignment {
     TopLeft,
@@ -42,6 +43,9 @@ class TextLabel : public Graphic {
     Color outlineColor = Color::Black();
     float outlineWidth = 2;  // in the same units as fontSize
     float worldUnitsPerPoint = 0.01f;
+    // Under a Canvas: text wider or taller than the rectangle is drawn smaller, so
+    // that it fits, instead of running over (never larger than fontSize).
+    bool shrinkToFit = true;
 
     TextLabel() : Graphic(GraphicKind::Text) { raycastTarget = false; }
     explicit TextLabel(std::string t, float size = 36, Color c = Color::White()) : TextLabel() {
@@ -56,6 +60,10 @@ class TextLabel : public Graphic {
     void SetFontSize(float s) { fontSize = s; }
     // Horizontal and vertical placement, each -1 (left/bottom), 0 (centre) or 1.
     static Vec2 AlignmentFactors(TextAlignment a);
+
+    // The size to draw at, in the units of `size` and `rect` (pixels for the
+    // renderer): `size` itself, or smaller so that the text measured by `font` fits.
+    float FittedSize(const Font& font, float size, Vec2 rect) const;
 
     // Enabled labels of `scene` that live in the world (for the renderer).
     static std::vector<TextLabel*> WorldLabels(const Scene& scene);

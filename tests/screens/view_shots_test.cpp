@@ -144,19 +144,27 @@ TEST_CASE("every view at 390x844, 540x960 and 1280x720: buttons drawn where they
                 CHECK(r.y >= 0);
                 CHECK(r.x + r.width <= static_cast<float>(img.width) + 0.5f);
                 CHECK(r.y + r.height <= static_cast<float>(img.height) + 0.5f);
-                // Near the face's left edge, clear of its caption: the face's colour, and
-                // a touch there reaches this very button.
-                Engine::Vec2 probe{r.x + r.width * 0.035f, r.y + r.height * 0.5f};
-                Pixel p = img.At(static_cast<int>(probe.x), static_cast<int>(probe.y));
-                CAPTURE(Describe(p));
-                // A button that cannot be used is drawn in its disabled tint.
+                // Points just inside the face's edges, clear of captions and icons: a
+                // touch at each reaches this very button, and the face's own colour
+                // shows at one of them at least.
                 Engine::Color want = b->GetImage()->color;
-                if (!b->IsEffectivelyInteractable()) {
+                if (!b->IsEffectivelyInteractable()) {  // drawn in the disabled tint
                     Engine::Color tint = b->colors.disabled;
                     want = {want.r * tint.r, want.g * tint.g, want.b * tint.b, 1};
                 }
-                CHECK(Near(p, want, 40));
-                CHECK(Engine::UiButtonAt(f.scene(), probe) == b);
+                const Engine::Vec2 probes[] = {{r.x + r.width * 0.035f, r.y + r.height * 0.5f},
+                                               {r.x + r.width * 0.5f, r.y + r.height * 0.1f},
+                                               {r.x + r.width * 0.5f, r.y + r.height * 0.93f}};
+                bool coloured = false;
+                std::string seen;
+                for (Engine::Vec2 probe : probes) {
+                    Pixel p = img.At(static_cast<int>(probe.x), static_cast<int>(probe.y));
+                    coloured = coloured || Near(p, want, 40);
+                    seen += Describe(p);
+                    CHECK(Engine::UiButtonAt(f.scene(), probe) == b);
+                }
+                CAPTURE(seen);
+                CHECK(coloured);
             }
         }
     }

@@ -33,7 +33,7 @@ float CornerFor(const Image& img, Vec2 size) {
 void DrawText(Canvas2D& canvas, const Font& font, const TextLabel& l, const Rect& r,
               float pixelsPerUnit, Color col, float alpha) {
     if (l.text.empty() || !font.IsLoaded()) return;
-    float px = l.fontSize * pixelsPerUnit;
+    float px = l.FittedSize(font, l.fontSize * pixelsPerUnit, r.Size());
     if (px < 1) return;
     Vec2 f = TextLabel::AlignmentFactors(l.alignment);
     Vec2 size = font.Measure(l.text, px);
