@@ -1,0 +1,86 @@
+// The game scene's shipped content: templates, themes and the effect pool.
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "feedback/GameSceneWorld.h"
+#include "level-generation/LevelSpawner.h"
+#include "level-generation/PoolingManager.h"
+#include "level-objects/CollectibleController.h"
+#include "level-objects/ObstacleController.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/render/MeshRenderer.h"
+
+using namespace Tavrik;
+using namespace Tavrik::Testing;
+
+TEST_CASE(
+    "the spawner's templates: three collectibles, the low obstacle first, a bar, a side one") {
+    GameSceneWorld g;
+    g.step(3);
+    LevelSpawner* sp = LevelManager::Instance()->GetLevelSpawner();
+    REQUIRE(sp);
+    Engine::Scene& s = g.world.scene();
+    REQUIRE(sp->atrCollectibles.size() >= 3);
+    std::set<int> levels;
+    for (const Engine::Template& t : sp->atrCollectibles) {
+        Engine::GameObject& o = s.Instantiate(t);
+        CollectibleController* c = o.GetComponent<CollectibleController>();
+        REQUIRE(c);
+        levels.insert(c->nCollectibleLevel);
+    }
+    CHECK(levels.size() == sp->atrCollectibles.size());  // each template is worth its own
+    REQUIRE(sp->atrObstacles.size() >= 3);
+    using T = ObstacleController::ObstacleType;
+    std::vector<T> types;
+    for (const Engine::Template& t : sp->atrObstacles) {
+        ObstacleController* oc = s.Instantiate(t).GetComponent<ObstacleController>();
+        REQUIRE(oc);
+        CHECK(oc->nDamageFactor >= 1);
+        CHECK(oc->nDamageFactor <= 5);  // obstacles matter without ending a run at once
+        types.push_back(oc->obstacleType);
+    }
+    CHECK(types[0] == T::GroundLevel);
+    CHECK(std::count(types.begin(), types.end(), T::UpperLevel) >= 1);
+    CHECK(std::count(types.begin(), types.end(), T::Side) >= 1);
+    CHECK(sp->aLevelThemes.size() >= 4);
+    for (const auto& theme : sp->aLevelThemes) {
+        REQUIRE(theme);
+        CHECK(!theme->acolGroundColors.empty());
+        CHECK(!theme->acolSkyboxColors.empty());
+        CHECK(!theme->acolCollectibleMainColors.empty());
+        CHECK(!theme->acolLevelEndMultiplierColors.empty());
+    }
+}
+
+TEST_CASE(
+    "every effect key the game asks for has copies, and asking more than the stock grows it") {
+    GameSceneWorld g;
+    g.step(3);
+    PoolingManager* pool = PoolingManager::Instance();
+    REQUIRE(pool);
+    const char* keys[] = {"VFX_Player_Level_Up",
+                          "VFX_Obstacle_Hit",
+                          "VFX_Player_Destroy_Splash",
+                          "VFX_Collectible_Destroy_Splash",
+                          "VFX_Moving_Obstacle_Destroy_Splash",
+                          "VFX_Level_End_Item_Splash",
+                          "VFX_Bonus_Road_Destroy"};
+    for (const char* key : keys) {
+        CAPTURE(key);
+        for (int i = 0; i < 40; ++i) {
+            Engine::GameObject* fx = pool->GetPooledObject(key, "");
+            REQUIRE(fx);
+            CHECK(fx->Layer() == key);
+            CHECK(fx->GetComponentInChildren<Engine::MeshRenderer>(true) != nullptr);
+            fx->SetActive(true);
+        }
+    }
+    // Each copy goes back by itself after its short life.
+    g.world.advance(1.2);
+    for (const auto& ref : pool->listPooledObjects)
+        CHECK(!ref->ActiveSelf());
+}
