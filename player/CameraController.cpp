@@ -155,6 +155,9 @@ void CameraController::OnAfterFrame() {
 
     LevelData* data = LevelManager::Data();
     if (data && data->bIsLevelFinished) return;
+    // A character whose follower came after it was handed over (added when its game
+    // starts) is followed from then on.
+    if (!sf) sf = goPlayer->GetComponent<Engine::PathFollower>();
     Engine::PathFollower* follower = sf.Get();
     if (!follower) return;
     Engine::Quat q = follower->LastSample().Rotation() *

@@ -10,6 +10,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Trail.h"
 #include "player/PlayerController.h"
+#include "player/PlayerMovementController.h"
 #include "scenes/GameContent.h"
 
 namespace Tavrik {
@@ -26,6 +27,16 @@ Engine::Template CharacterTemplate(const TemplateNumbers& n) {
                 GameObject& holder = s.CreateObject("ModelHolder", &o.GetTransform());
                 PlayerController& pc = o.AddComponent<PlayerController>();
                 pc.trModelHolder = &holder;
+                pc.fPlayerScaleMin = n.characterScaleMin;
+                pc.fPlayerScaleMax = n.characterScaleMax;
+                // The movement is on the template, with the template's values; the
+                // controller finds it when a game starts.
+                PlayerMovementController& move = o.AddComponent<PlayerMovementController>();
+                move.Multiplier = n.dragMultiplier;
+                move.Dampening = n.dragDampening;
+                move.fDefaultFollowSpeed = n.followSpeed;
+                move.fBonusRoadFollowSpeed = n.bonusRoadSpeed;
+                move.fSpeedUpDuration = n.speedUpDuration;
                 const int variants[] = {0, 2, 4};
                 for (int i = 0; i < 3; ++i) {
                     GameObject& model =

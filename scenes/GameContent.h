@@ -56,6 +56,14 @@ struct TemplateNumbers {
     Color32 markingColor{255, 255, 255, 255};
     Color32 bonusRoadColor{238, 150, 54, 255};
     Color32 characterColor{38, 128, 255, 255};
+    // The character's size range and how it follows the finger and the road.
+    float characterScaleMin = 0.5f;
+    float characterScaleMax = 1.25f;
+    float dragMultiplier = 0.02f;  // metres sideways per point of drag
+    float dragDampening = 50;      // per second
+    float followSpeed = 18;
+    float bonusRoadSpeed = 36;
+    float speedUpDuration = 3;
     std::vector<CollectibleNumbers> collectibles;
     std::vector<ObstacleNumbers> obstacles;
     Color32 rivalColor{226, 64, 70, 255};

@@ -146,8 +146,16 @@ TemplateNumbers LoadTemplateNumbers(const std::string& templatesPath, const std:
             r.Colour(*road, "markingColor", n.markingColor, "road.");
             r.Colour(*road, "bonusColor", n.bonusRoadColor, "road.");
         }
-        if (const nlohmann::json* c = r.At(j, "character"))
+        if (const nlohmann::json* c = r.At(j, "character")) {
             r.Colour(*c, "color", n.characterColor, "character.");
+            r.Float(*c, "scaleMin", n.characterScaleMin, 0.05f, 10, "character.");
+            r.Float(*c, "scaleMax", n.characterScaleMax, 0.05f, 10, "character.");
+            r.Float(*c, "dragMultiplier", n.dragMultiplier, 0.0001f, 1, "character.");
+            r.Float(*c, "dragDampening", n.dragDampening, 1, 1000, "character.");
+            r.Float(*c, "followSpeed", n.followSpeed, 1, 200, "character.");
+            r.Float(*c, "bonusRoadSpeed", n.bonusRoadSpeed, 1, 400, "character.");
+            r.Float(*c, "speedUpDuration", n.speedUpDuration, 0, 60, "character.");
+        }
         if (const nlohmann::json* list = r.At(j, "collectibles");
             list && list->is_array() && !list->empty()) {
             std::vector<CollectibleNumbers> out;

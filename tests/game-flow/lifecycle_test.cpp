@@ -95,6 +95,8 @@ TEST_CASE("a completed level stays PLAYING for 1.5 seconds, then finishes as won
 TEST_CASE("the fail cut scene tilts the camera; a new game stops it and hides the marker") {
     {
         LevelWorld w;
+        // As when a level fails: the follow camera leaves the rotation to the cut scene.
+        w.datas().bIsLevelFinished = true;
         w.lm().ToggleFailCutScene(true);
         w.world.advance(2.1);
         CHECK(CameraController::Instance()->GetTransform().LocalEulerAngles().x ==
