@@ -2,8 +2,8 @@
 // environment, destructibles) with `objects` children between them, each child a
 // copied template of a body and two parts with a component that kills its
 // transform's tweens when disabled, as level objects do; every third child runs a
-// looping tween, every fifth a delayed call. The clear destroys each direct child
-// of each holder (front to back, as a level clear collects them) and runs the frame
+// looping tween, every fifth a delayed call, every fourth a timed sequence. The clear destroys each
+// direct child of each holder (front to back, as a level clear collects them) and runs the frame
 // that frees them. Arg: number of children (a level ~600; a long session clears
 // many levels, the 4800 row shows how the cost grows).
 #include <benchmark/benchmark.h>
@@ -16,6 +16,10 @@
 using namespace Tavrik::Engine;
 
 namespace {
+
+Sequence Idle() {
+    co_await WaitSeconds(30);
+}
 
 struct Piece : Component {
     Piece() { wantsAfterFrame_ = false; }
@@ -47,6 +51,7 @@ struct Level {
             if (i % 3 == 0)
                 Tween::LocalMoveY(o.GetTransform(), 1, 0.5f).SetLoops(-1, LoopType::Yoyo);
             if (i % 5 == 0) Tween::DelayedCall(*o.GetComponent<Piece>(), 30, [] {});
+            if (i % 4 == 0) o.GetComponent<Piece>()->StartSequence(Idle());
         }
     }
     void Clear() {

@@ -3,9 +3,9 @@
 // runs one frame at a time.
 //
 // One frame (Step):
-//   time advances -> input stage -> Scene::RunFrame (first frames, per-frame steps,
-//   sequences, tweens, path followers, contacts, after-all steps, end-of-frame
-//   destruction) -> render stage -> pending scene loads advance / activate.
+//   time advances -> input stage -> Scene::RunFrame (drag reports, first frames,
+//   per-frame steps, sequences, tweens, path followers, contacts, after-all steps,
+//   end-of-frame destruction) -> render stage -> pending scene loads advance / activate.
 // Headless runs pass a fixed step; windowed runs pass the real frame time, which is
 // clamped to kMaxFrameTime so that a stall does not teleport the game.
 #include <functional>

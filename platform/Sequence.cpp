@@ -60,6 +60,7 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence seq) {
     auto entry = std::make_unique<Entry>(Entry{nextId_++, owner, Ref<Component>(owner), h});
     Entry* e = entry.get();
     entries_.push_back(std::move(entry));
+    if (owner) perOwner_[owner].push_back(e);
     SequenceHandle handle{e->id};
     Resume(*e);  // the first step runs inside the call that starts it
     return handle;
@@ -74,7 +75,7 @@ void SequenceRunner::Resume(Entry& e) {
     if (e.h.done() || e.stopped) {
         e.h.destroy();
         e.h = nullptr;
-        e.stopped = true;
+        MarkStopped(e);
         NoteEnded(e.id);
     }
     if (depth_ == 0) Compact();
@@ -83,7 +84,7 @@ void SequenceRunner::Resume(Entry& e) {
 void SequenceRunner::Stop(SequenceHandle handle) {
     for (auto& e : entries_) {
         if (e->id != handle.id || e->stopped) continue;
-        e->stopped = true;
+        MarkStopped(*e);
         NoteEnded(e->id);
         if (!e->running && e->h) {
             e->h.destroy();
@@ -94,16 +95,20 @@ void SequenceRunner::Stop(SequenceHandle handle) {
 }
 
 void SequenceRunner::StopAllOf(const Component* owner) {
-    for (auto& e : entries_) {
-        if (e->ownerPtr != owner || e->stopped) continue;
-        e->stopped = true;
+    auto it = perOwner_.find(owner);
+    if (it == perOwner_.end()) return;
+    std::vector<Entry*> mine = it->second;  // MarkStopped takes each off the list
+    for (Entry* e : mine) {
+        if (e->stopped) continue;
+        MarkStopped(*e);
         NoteEnded(e->id);
         if (!e->running && e->h) {
             e->h.destroy();
             e->h = nullptr;
         }
     }
-    if (depth_ == 0) Compact();
+    // Left for the sequence stage to sweep up: a level clear stops the sequences of
+    // hundreds of components, and compacting after each would cost the whole list.
 }
 
 bool SequenceRunner::IsRunning(SequenceHandle h) const {
@@ -146,7 +151,7 @@ void SequenceRunner::Tick() {
         if (e.stopped || !e.h) continue;
         Component* owner = e.owner.Get();
         if (!owner || owner->IsDestroyed() || !owner->GetGameObject().ActiveInHierarchy()) {
-            e.stopped = true;
+            MarkStopped(e);
             e.h.destroy();
             e.h = nullptr;
             NoteEnded(e.id);
@@ -156,6 +161,17 @@ void SequenceRunner::Tick() {
     }
     --depth_;
     Compact();
+}
+
+void SequenceRunner::MarkStopped(Entry& e) {
+    if (e.stopped) return;
+    e.stopped = true;
+    if (!e.ownerPtr) return;
+    auto it = perOwner_.find(e.ownerPtr);
+    if (it == perOwner_.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &e), list.end());
+    if (list.empty()) perOwner_.erase(it);
 }
 
 void SequenceRunner::NoteEnded(uint64_t id) {

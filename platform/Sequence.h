@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Coro.h"
@@ -171,6 +172,7 @@ class SequenceRunner {
         bool stopped = false;
     };
     void Resume(Entry& e);
+    void MarkStopped(Entry& e);
     bool Ready(const Entry& e) const;
     void Compact();
     // Ends are remembered for the frame they happen in, so that a WaitFor resumes in
@@ -179,6 +181,10 @@ class SequenceRunner {
     bool EndedThisFrame(uint64_t id) const;
 
     std::vector<std::unique_ptr<Entry>> entries_;
+    // Running sequences by owner, so that StopAllOf costs the owner's own sequences
+    // (nothing for most components), not the whole list: a level clear stops them
+    // for hundreds of components.
+    std::unordered_map<const Component*, std::vector<Entry*>> perOwner_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
     uint64_t endedFrame_ = 0;

@@ -245,6 +245,24 @@ TEST_CASE("sequences stop by handle, all at once, from inside, and with their ob
     e.SetEnabled(false);
     w.step();
     CHECK(e.log.size() == 1);
+
+    // Stopping one owner's sequences leaves every other owner's alone, however
+    // their starts were interleaved, and one that ended on its own is no trouble.
+    Runner& a = MakeRunner(w, "a");
+    Runner& b = MakeRunner(w, "b");
+    size_t before = w.scene().Sequences().Count();
+    a.StartSequence(a.Frames(1, "a-short"));
+    b.StartSequence(b.Frames(50, "b"));
+    a.StartSequence(a.Frames(50, "a-long"));
+    w.step(3);  // a-short has ended
+    CHECK(w.scene().Sequences().Count() == before + 2);
+    a.StopAllSequences();
+    CHECK(w.scene().Sequences().Count() == before + 1);
+    w.step(60);
+    CHECK(a.log.size() == 1);  // a-short only
+    CHECK(a.log[0].rfind("a-short@", 0) == 0);
+    CHECK(b.log.size() == 1);  // b ran to its end
+    CHECK(w.scene().Sequences().Count() == before);
 }
 
 TEST_CASE("a sequence is not started on an object that is not active") {
