@@ -100,8 +100,8 @@ void ContactSystem::Step() {
         const Span& sa = spans_[i];
         for (size_t j = i + 1; j < n; ++j) {
             const Span& sb = spans_[j];
-            if (sb.minZ > sa.maxZ) break;
             ++sweepCandidates_;
+            if (sb.minZ > sa.maxZ) break;
             if (sb.minX > sa.maxX || sa.minX > sb.maxX || sb.minY > sa.maxY || sa.minY > sb.maxY)
                 continue;
             const Entry& a = entries_[sa.entry];

@@ -36,8 +36,8 @@ class ContactSystem : public SceneSystem {
     size_t VolumeCount() const { return entries_.size() - holes_; }
     // Pairs overlapping as of the last step.
     size_t OverlapCount() const { return pairs_.size(); }
-    // Pairs the sweep looked at in the last step: those whose z ranges overlap
-    // (a full scan would look at every pair).
+    // Pairs the sweep looked at in the last step: those whose z ranges overlap, and
+    // the one that ends each volume's run (a full scan would look at every pair).
     size_t SweepCandidates() const { return sweepCandidates_; }
     // Pair tests past the broad phase in the last step (for benchmarks).
     size_t NarrowTests() const { return narrowTests_; }
