@@ -6,11 +6,13 @@
 #include "level-objects/PlatformTriggerController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/anim/Animator.h"
 #include "platform/contacts/TriggerVolume.h"
 #include "platform/render/MeshBake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Sprite.h"
+#include "platform/tween/Tween.h"
 #include "scenes/GameContent.h"
 
 namespace Tavrik {
@@ -73,6 +75,17 @@ void BuildCrusher(Scene& s, GameObject& o, Vec3 size, const std::shared_ptr<Mate
                  {0.35f, 0.6f, 0.35f}, {0, 0, 90});
 }
 
+// The crash an obstacle plays when the character runs into it: the whole obstacle
+// squashes and springs back.
+void AddCrashAnimation(GameObject& o) {
+    Animator& anim = o.AddComponent<Animator>();
+    anim.AddClip(
+        {"Crash", {{"", [](Transform& t) {
+                        return Tween::PunchScale(t, {0.18f, -0.22f, 0.18f}, 0.35f, 6, 0.5f);
+                    }}}});
+    anim.BindTrigger(ObstacleController::strAnimCrash, "Crash");
+}
+
 }  // namespace
 
 std::vector<Template> ObstacleTemplates(const TemplateNumbers& n) {
@@ -115,6 +128,7 @@ std::vector<Template> ObstacleTemplates(const TemplateNumbers& n) {
                            ObstacleController& oc = o.AddComponent<ObstacleController>();
                            oc.nDamageFactor = damage;
                            oc.obstacleType = type;
+                           AddCrashAnimation(o);
                        }});
     }
     return out;
