@@ -27,10 +27,12 @@ after(async () => {
   if (server) await server.close();
 });
 
-// The boot splash: the game's ink and its gold badge. The game scene: a blue sky.
+// The boot splash: the game's ink and its gold badge. The game scene: a blue sky
+// over a grey-blue road.
 const INK = (r, g, b) => Math.abs(r - 23) < 16 && Math.abs(g - 28) < 16 && Math.abs(b - 51) < 16;
 const GOLD = (r, g, b) => r > 200 && g > 140 && g < 225 && b < 110;
 const SKY = (r, g, b) => b > 200 && b > r + 25 && g > r;
+const ROAD = (r, g, b) => Math.abs(r - 67) < 14 && Math.abs(g - 73) < 14 && Math.abs(b - 93) < 14;
 
 async function shot(page, name) {
   // At the page's own 390x844 points.
@@ -46,7 +48,7 @@ async function untilPicture(page, name, want, timeout = 8000) {
   const end = Date.now() + timeout;
   for (;;) {
     const img = await shot(page, name);
-    const stats = colourStats(img, { ink: INK, gold: GOLD, sky: SKY });
+    const stats = colourStats(img, { ink: INK, gold: GOLD, sky: SKY, road: ROAD });
     if (want(stats) || Date.now() > end) return stats;
     await page.waitForTimeout(150);
   }
@@ -128,10 +130,12 @@ test("the game scene reaches PLAYING, read from the console, and draws its sky",
   const analytics = await page.evaluate(() => Module.tavrik.analytics);
   assert.ok(analytics.some((l) => JSON.parse(l).channel === "oravel"));
   assert.ok(consoleLines.some((l) => l.startsWith("analytics {")));
-  const game = await untilPicture(page, "game-390x844.png", (s) => s.shares.sky > 0.2);
-  assert.ok(game.shares.sky > 0.2, `sky covers ${game.shares.sky}`);
+  const seen = (s) => s.shares.sky + s.shares.road;
+  const game = await untilPicture(page, "game-390x844.png", (s) => seen(s) > 0.2);
+  assert.ok(seen(game) > 0.2, `sky and road cover ${seen(game)}`);
   assert.ok(game.shares.ink < 0.5, "the splash is gone");
-  assert.ok(game.colours > 10, `only ${game.colours} colours: a blank picture`);
+  assert.ok(game.colours > 30, `only ${game.colours} colours: a blank picture`);
+  assert.ok(game.commonest < 0.6, `one colour covers ${game.commonest}`);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -145,19 +149,20 @@ async function touchscreen(page) {
   });
 }
 
-test("a tap starts the run once the level is built", async (t) => {
+test("a tap starts the run of the level", async () => {
   const context = await freshPhone();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
-  if (!(await hasLine(page, "Current Level:"))) {
-    t.skip("the game builds no level yet");
-    await context.close();
-    return;
-  }
+  assert.ok(await hasLine(page, "Current Level: 1"));
   assert.equal(await hasLine(page, "GA -> OnStartGame"), false, "nothing started before the tap");
   await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 2);
   await page.touchscreen.tap(195, 600);
   await waitForLine(page, "GA -> OnStartGame", 5000);
+  await waitForLine(page, "splineMovement OnLevelRunStarted", 5000);
+  // The character runs along the road.
+  const z0 = (await probe(page, "object Player")).z;
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 10);
+  assert.ok((await probe(page, "object Player")).z > z0 + 0.5, "the character stands still");
   const started = await page.evaluate(() => Module.tavrik.analytics.map((l) => JSON.parse(l))
     .filter((r) => r.channel === "gameanalytics" && r.event === "progression"));
   assert.equal(started.length, 1);
@@ -168,16 +173,26 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   const context = await freshPhone();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
-  const character = await probe(page, "object Player");
   const touch = await touchscreen(page);
-  await touch("touchStart", [[100, 600]]);
-  let frames = await page.evaluate(() => tavrikPage.frames);
-  await waitForFrames(page, frames + 2);
-  for (let x = 120; x <= 300; x += 20) {
-    await touch("touchMove", [[x, 600]]);
-    frames = await page.evaluate(() => tavrikPage.frames);
-    await waitForFrames(page, frames + 1);
-  }
+  const nextFrames = async (n) =>
+    waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + n);
+  const drag = async (from, to) => {
+    for (let x = from + Math.sign(to - from) * 20; Math.abs(x - to) >= 10;
+      x += Math.sign(to - from) * 20) {
+      await touch("touchMove", [[x, 600]]);
+      await nextFrames(1);
+    }
+    await touch("touchMove", [[to, 600]]);
+    await nextFrames(2);
+  };
+  // The first touch starts the run; the finger stays down and steers.
+  await touch("touchStart", [[195, 600]]);
+  await waitForLine(page, "splineMovement OnLevelRunStarted", 5000);
+  await nextFrames(2);
+  const start = await probe(page, "object Player");
+  assert.ok(start.found, "no character named Player in the scene");
+
+  await drag(195, 300);
   const during = await probe(page, "state");
   assert.equal(during.touches.length, 1);
   const finger = during.touches[0];
@@ -185,14 +200,15 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   // Points to pixels (x3), and y up from the bottom.
   assert.ok(Math.abs(finger.x - 900) <= 3, `x ${finger.x}`);
   assert.ok(Math.abs(finger.y - (2532 - 1800)) <= 3, `y ${finger.y}`);
+  const right = await probe(page, "object Player");
+  assert.ok(right.x > start.x + 0.5, `a drag right left the character at x ${right.x}`);
+
+  await drag(300, 100);
+  const left = await probe(page, "object Player");
+  assert.ok(left.x < right.x - 0.5, `a drag left left the character at x ${left.x}`);
   await touch("touchEnd", []);
-  await waitForFrames(page, frames + 3);
+  await nextFrames(2);
   assert.equal((await probe(page, "state")).touches.length, 0);
-  if (character.found) {
-    // A drag to the right moves the character to the right of where it ran.
-    const now = await probe(page, "object Player");
-    assert.ok(now.x > character.x, `the character stayed at x ${now.x}`);
-  }
   await context.close();
 });
 
@@ -249,15 +265,11 @@ test("hiding the page pauses the game and its sound at once; showing it resumes"
   await context.close();
 });
 
-test("a reload keeps the stored progress", async (t) => {
+test("a reload keeps the stored progress", async () => {
   const context = await freshPhone();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
-  if (!(await hasLine(page, "Current Level: 1"))) {
-    t.skip("the game builds no level yet");
-    await context.close();
-    return;
-  }
+  assert.ok(await hasLine(page, "Current Level: 1"));
   // Four levels finished, saved through the game's store as a win saves it.
   await probe(page, "set-int Stats_MaxFinishedLevel 4");
   const stored = await page.evaluate(() => {

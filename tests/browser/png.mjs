@@ -45,18 +45,19 @@ export function decodePng(buf) {
   return { width, height, channels, data };
 }
 
-// The share of pixels (0..1) for which test(r, g, b) holds, and the number of
-// distinct colours (quantised to 5 bits a channel).
+// The share of pixels (0..1) for which test(r, g, b) holds, the number of distinct
+// colours (quantised to 5 bits a channel) and the share of the commonest of them.
 export function colourStats(img, tests) {
   const shares = Object.fromEntries(Object.keys(tests).map((k) => [k, 0]));
-  const seen = new Set();
+  const seen = new Map();
   const n = img.width * img.height;
   for (let i = 0; i < n; i++) {
     const o = i * img.channels;
     const r = img.data[o], g = img.data[o + 1], b = img.data[o + 2];
-    seen.add(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    const key = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    seen.set(key, (seen.get(key) || 0) + 1);
     for (const k in tests) if (tests[k](r, g, b)) shares[k]++;
   }
   for (const k in shares) shares[k] /= n;
-  return { shares, colours: seen.size };
+  return { shares, colours: seen.size, commonest: Math.max(...seen.values()) / n };
 }
