@@ -3,8 +3,9 @@
 // Needs a display: run under `xvfb-run -a -s "-screen 0 1280x1024x24"` for
 // Mesa's software renderer. Each iteration is one whole frame: engine step,
 // draw, glFinish (so the GPU work is counted) and buffer swap, vsync off.
-// "allocs" is the heap allocations per frame made by the engine step and the
-// renderer (the driver's own calls included), counted by the global operator new.
+// "allocs" is the heap allocations per frame of the whole frame (engine step,
+// window events, draw), "renderAllocs" those of Renderer::Render alone, counted by
+// the global operator new (C++ allocations; the GL driver's own malloc is not).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,17 +74,21 @@ void LevelFrame(benchmark::State& state, bool drawUi) {
     Testing::TestWorld world;
     Testing::LevelScene level(world.scene(), 20, 150, 50);
     if (!drawUi) world.scene().Find("Canvas")->SetActive(false);
+    long long renderAllocs = 0;
     auto frame = [&] {
         level.Advance(0.2f);
         world.step();
         window.PollEvents();
+        long long before = g_allocations.load();
         renderer.Render(world.scene(), window.FramebufferWidth(), window.FramebufferHeight());
+        renderAllocs += g_allocations.load() - before;
         glFinish();
         window.SwapBuffers();
     };
     for (int i = 0; i < 10; ++i)
         frame();  // uploads and first-use costs out of the figure
     long long before = g_allocations.load();
+    renderAllocs = 0;
     for (auto _ : state)
         frame();
     long long allocs = g_allocations.load() - before;
@@ -93,8 +98,10 @@ void LevelFrame(benchmark::State& state, bool drawUi) {
     state.counters["meshes"] = st.meshInstances;
     state.counters["labels"] = st.labels;
     state.counters["drawCalls"] = st.drawCalls;
-    state.counters["allocs"] =
-        static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["triangles"] = st.triangles;
+    double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["allocs"] = static_cast<double>(allocs) / frames;
+    state.counters["renderAllocs"] = static_cast<double>(renderAllocs) / frames;
 }
 
 void BM_LevelFrame(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
@@ -44,10 +45,18 @@ Quat Camera::FacingRotation() const {
     return GetTransform().Rotation();
 }
 
+void Camera::OnEnable() {
+    RenderList<Camera>::Join(this);
+}
+
+void Camera::OnDisable() {
+    RenderList<Camera>::Leave(this);
+}
+
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
-    for (Camera* c : scene.FindObjectsOfType<Camera>()) {
-        if (!c->IsActiveAndEnabled()) continue;
+    for (Camera* c : RenderList<Camera>::Items()) {
+        if (&c->GetScene() != &scene) continue;
         if (c->GetGameObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }

@@ -43,9 +43,14 @@ class Camera : public Component {
     // Quat::LookRotation(label - ViewPosition()) does the same for one spot.
     Quat FacingRotation() const;
 
-    // The camera the frame is drawn from: the first active one tagged
-    // "MainCamera", else the first active one; none when the scene has no camera.
+    // The camera the frame is drawn from: the first enabled one tagged
+    // "MainCamera", else the first enabled one (in the order they were enabled);
+    // none when the scene has no camera.
     static Camera* Main(const Scene& scene);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace Tavrik::Engine

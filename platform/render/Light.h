@@ -1,8 +1,9 @@
 #pragma once
 // The scene's directional light: shines along its transform's forward. The
-// renderer uses the first active one; without any, a soft light from above.
+// renderer uses the first one enabled; without any, a soft light from above.
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
@@ -11,6 +12,10 @@ class Light : public Component {
     Light() { wantsFrame_ = wantsAfterFrame_ = false; }
     Color color = Color::White();
     float intensity = 1;
+
+  protected:
+    void OnEnable() override { RenderList<Light>::Join(this); }
+    void OnDisable() override { RenderList<Light>::Leave(this); }
 };
 
 }  // namespace Tavrik::Engine

@@ -2,6 +2,7 @@
 // Triangle mesh data made in code (primitives, road ribbons). The renderer
 // uploads it and re-uploads whenever `version` changes.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Math.h"
@@ -15,6 +16,13 @@ struct MeshData {
     std::vector<Color> colors;      // one per position, or empty (white)
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
     uint64_t version = 0;           // bump after every change
+
+    // A coarser copy of the same shape for when it covers few pixels: the
+    // renderer draws `coarse` instead while the mesh's bounds span less than
+    // `coarseBelowPixels` on screen (far away, where the difference is under a
+    // pixel). None: always this one. The shared primitives (Meshes.h) have one.
+    std::shared_ptr<MeshData> coarse;
+    float coarseBelowPixels = 28;
 
     void Clear() {
         positions.clear();

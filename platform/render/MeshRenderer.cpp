@@ -1,8 +1,24 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/GameObject.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
+
+void MeshRenderer::OnEnable() {
+    RenderList<MeshRenderer>::Join(this);
+}
+
+void MeshRenderer::OnDisable() {
+    RenderList<MeshRenderer>::Leave(this);
+}
+
+MeshFilter* MeshRenderer::Filter() const {
+    if (MeshFilter* f = filter_.Get()) return f;
+    MeshFilter* f = GetGameObject().GetComponent<MeshFilter>();
+    filter_ = f;
+    return f;
+}
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
     static const std::shared_ptr<Material> none;

@@ -1,7 +1,8 @@
 #pragma once
 // MeshFilter holds the mesh of an object; MeshRenderer draws it with its
-// materials and per-slot property blocks. The renderer reads them every frame;
-// neither has per-frame work of its own.
+// materials and per-slot property blocks. The renderer reads them every frame
+// (enabled renderers are listed in RenderList<MeshRenderer>); neither has
+// per-frame work of its own.
 //
 // Objects that share one MeshData and one Material are drawn together in one
 // instanced call, so reuse the shared primitives of Meshes.h where you can.
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
 
@@ -58,7 +60,15 @@ class MeshRenderer : public Component {
 
     bool visible = true;  // off: kept but not drawn
 
+    // The MeshFilter on the same object (found once, again after it is gone).
+    MeshFilter* Filter() const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
+    mutable Ref<MeshFilter> filter_;
     std::vector<std::shared_ptr<Material>> materials_;
     MaterialPropertyBlock block_;
     std::vector<MaterialPropertyBlock> slotBlocks_;

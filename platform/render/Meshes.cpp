@@ -1,5 +1,7 @@
 #include "platform/render/Meshes.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 
@@ -262,8 +264,10 @@ MeshData Plane(float width, float depth, int divisions) {
 }
 
 namespace {
-std::shared_ptr<MeshData> Keep(MeshData m) {
-    return std::make_shared<MeshData>(std::move(m));
+std::shared_ptr<MeshData> Keep(MeshData m, std::optional<MeshData> coarse = std::nullopt) {
+    auto shared = std::make_shared<MeshData>(std::move(m));
+    if (coarse) shared->coarse = std::make_shared<MeshData>(std::move(*coarse));
+    return shared;
 }
 }  // namespace
 
@@ -272,23 +276,23 @@ std::shared_ptr<MeshData> SharedBox() {
     return m;
 }
 std::shared_ptr<MeshData> SharedRoundedBox() {
-    static auto m = Keep(RoundedBox({1, 1, 1}, 0.2f, 2));
+    static auto m = Keep(RoundedBox({1, 1, 1}, 0.2f, 2), RoundedBox({1, 1, 1}, 0.2f, 1));
     return m;
 }
 std::shared_ptr<MeshData> SharedCylinder() {
-    static auto m = Keep(Cylinder(0.5f, 1, 20));
+    static auto m = Keep(Cylinder(0.5f, 1, 20), Cylinder(0.5f, 1, 8));
     return m;
 }
 std::shared_ptr<MeshData> SharedCone() {
-    static auto m = Keep(Cone(0.5f, 1, 20));
+    static auto m = Keep(Cone(0.5f, 1, 20), Cone(0.5f, 1, 8));
     return m;
 }
 std::shared_ptr<MeshData> SharedSphere() {
-    static auto m = Keep(Sphere(0.5f, 10, 16));
+    static auto m = Keep(Sphere(0.5f, 10, 16), Sphere(0.5f, 5, 8));
     return m;
 }
 std::shared_ptr<MeshData> SharedCapsule() {
-    static auto m = Keep(Capsule(0.5f, 2, 4, 12));
+    static auto m = Keep(Capsule(0.5f, 2, 4, 12), Capsule(0.5f, 2, 2, 6));
     return m;
 }
 std::shared_ptr<MeshData> SharedPlane() {

@@ -21,7 +21,8 @@ MeshData Capsule(float radius, float height, int rings = 6, int segments = 16);
 // In the XZ plane facing +y; width along x, depth along z.
 MeshData Plane(float width, float depth, int divisions = 1);
 
-// Unit shapes (1 m across, 1 m high; the capsule 1 m wide and 2 m high).
+// Unit shapes (1 m across, 1 m high; the capsule 1 m wide and 2 m high). Each
+// but the box and the plane carries a coarser copy for far away (MeshData::coarse).
 std::shared_ptr<MeshData> SharedBox();
 std::shared_ptr<MeshData> SharedRoundedBox();  // radius 0.2
 std::shared_ptr<MeshData> SharedCylinder();

@@ -1,9 +1,11 @@
 #pragma once
 // A flat coloured panel in the object's local XY plane (centred on the object,
 // scaled by its transform), e.g. the background of a floating level label.
-// Drawn blended after the opaque scene, from both sides.
+// Drawn blended after the opaque scene, from both sides (it faces the camera as
+// world text does, TextLabel.h; a plain panel looks the same from either side).
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
@@ -25,6 +27,10 @@ class Sprite : public Component {
     void SetVisible(bool v) { visible_ = v; }
     bool IsVisible() const { return visible_; }
 
+  protected:
+    void OnEnable() override { RenderList<Sprite>::Join(this); }
+    void OnDisable() override { RenderList<Sprite>::Leave(this); }
+
   private:
     bool visible_ = true;
 };
@@ -41,6 +47,10 @@ class BlobShadow : public Component {
     float opacity = 0.45f;
     bool useGroundHeight = false;
     float groundHeight = 0;
+
+  protected:
+    void OnEnable() override { RenderList<BlobShadow>::Join(this); }
+    void OnDisable() override { RenderList<BlobShadow>::Leave(this); }
 };
 
 }  // namespace Tavrik::Engine

@@ -8,6 +8,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
@@ -40,7 +41,11 @@ class Trail : public Component {
 
   protected:
     void OnAfterFrame() override;
-    void OnEnable() override { points_.clear(); }
+    void OnEnable() override {
+        points_.clear();
+        RenderList<Trail>::Join(this);
+    }
+    void OnDisable() override { RenderList<Trail>::Leave(this); }
 
   private:
     std::vector<Point> points_;

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/render/Font.h"
+#include "platform/render/RenderList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
@@ -22,6 +23,21 @@ Rect Graphic::ScreenRect() const {
 
 bool Graphic::IsWorldSpace() const {
     return GetGameObject().GetComponentInParent<Canvas>() == nullptr;
+}
+
+// --- Image --------------------------------------------------------------------
+
+void Image::OnEnable() {
+    RenderList<Image>::Join(this);
+}
+
+void Image::OnDisable() {
+    RenderList<Image>::Leave(this);
+}
+
+void Image::WorldImages(const Scene& scene, std::vector<Image*>& out) {
+    for (Image* i : RenderList<Image>::Items())
+        if (&i->GetScene() == &scene && i->IsWorldSpace()) out.push_back(i);
 }
 
 // --- TextLabel ----------------------------------------------------------------
@@ -58,9 +74,32 @@ void TextLabel::OnDisable() {
 
 std::vector<TextLabel*> TextLabel::WorldLabels(const Scene& scene) {
     std::vector<TextLabel*> out;
+    WorldLabels(scene, out);
+    return out;
+}
+
+void TextLabel::WorldLabels(const Scene& scene, std::vector<TextLabel*>& out) {
     for (TextLabel* l : Labels())
         if (&l->GetScene() == &scene && l->IsWorldSpace()) out.push_back(l);
-    return out;
+}
+
+const TextLabel::Layout& TextLabel::CachedLayout(const Font& font, float size) const {
+    if (text != layoutText_ || size != layoutSize_ || alignment != layoutAlignment_ ||
+        &font != layoutFont_ || font.Version() != layoutFontVersion_) {
+        layoutText_ = text;
+        layoutSize_ = size;
+        layoutAlignment_ = alignment;
+        layoutFont_ = &font;
+        layoutFontVersion_ = font.Version();
+        Vec2 f = AlignmentFactors(alignment);
+        TextAlign h = f.x < -0.5f  ? TextAlign::Left
+                      : f.x > 0.5f ? TextAlign::Right
+                                   : TextAlign::Center;
+        layout_.glyphs.clear();
+        font.Layout(text, size, h, layout_.glyphs);
+        layout_.block = font.Measure(text, size);
+    }
+    return layout_;
 }
 
 }  // namespace Tavrik::Engine

@@ -8,6 +8,7 @@
 // CanvasGroup above it, times the tint of a Button whose target it is.
 // raycastTarget says whether hit tests (EventSystem.h) see it.
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -17,6 +18,7 @@ namespace Tavrik::Engine {
 
 class RectTransform;
 class Canvas;
+class Scene;
 
 enum class GraphicKind { Image, Text };
 
@@ -66,6 +68,14 @@ class Image : public Graphic {
 
     const std::string& Sprite() const { return sprite; }
     void SetSprite(std::string name) { sprite = std::move(name); }
+
+    // Enabled images of `scene` that live in the world, appended to `out` (for the
+    // renderer; it keeps the vector, so no allocation once it has room).
+    static void WorldImages(const Scene& scene, std::vector<Image*>& out);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace Tavrik::Engine

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Font.h"
 #include "platform/ui/Graphic.h"
 
 namespace Tavrik::Engine {
@@ -67,10 +68,29 @@ class TextLabel : public Graphic {
 
     // Enabled labels of `scene` that live in the world (for the renderer).
     static std::vector<TextLabel*> WorldLabels(const Scene& scene);
+    // The same appended to `out`, allocating nothing once it has room.
+    static void WorldLabels(const Scene& scene, std::vector<TextLabel*>& out);
+
+    // The text laid out by `font` at `size` (centred as `alignment` says), kept
+    // until the text, the size, the alignment or the font change: a world label
+    // is laid out when its text changes, not every frame.
+    struct Layout {
+        std::vector<Font::Quad> glyphs;
+        Vec2 block;  // Font::Measure of the text
+    };
+    const Layout& CachedLayout(const Font& font, float size) const;
 
   protected:
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    mutable Layout layout_;
+    mutable std::string layoutText_;
+    mutable float layoutSize_ = -1;
+    mutable TextAlignment layoutAlignment_ = TextAlignment::Center;
+    mutable const Font* layoutFont_ = nullptr;
+    mutable uint64_t layoutFontVersion_ = 0;
 };
 
 }  // namespace Tavrik::Engine

@@ -99,6 +99,44 @@ TEST_CASE("the scene draws sky, fog, a red box and material colours where the ca
         Pixel p = img.At(static_cast<int>(s.x), static_cast<int>(s.y));
         CHECK_MESSAGE(Dominant(p, 'r'), Describe(p));
         CHECK_FALSE(Dominant(img.At(static_cast<int>(s.x), static_cast<int>(s.y) + 200), 'r'));
+
+        // The renderer keeps its own list of what to draw: switching the box off,
+        // its object off, or destroying it takes it out; back on, it is drawn again.
+        GameObject& red = *f.scene().Find("Red");
+        MeshRenderer& mr = *red.GetComponent<MeshRenderer>();
+        auto redAt = [&](const Shot& i) {
+            return Dominant(i.At(static_cast<int>(s.x), static_cast<int>(s.y)), 'r');
+        };
+        mr.SetEnabled(false);
+        CHECK_FALSE(redAt(f.Frame()));
+        mr.SetEnabled(true);
+        CHECK(redAt(f.Frame()));
+        red.SetActive(false);
+        CHECK_FALSE(redAt(f.Frame()));
+        red.SetActive(true);
+        CHECK(redAt(f.Frame()));
+        f.scene().Destroy(red);
+        CHECK_FALSE(redAt(f.Frame()));
+    }
+    SUBCASE("a far sphere is drawn with its coarse copy, a near one with the full mesh") {
+        GameObject& ball = f.scene().CreateObject("Ball");
+        // 1.5 m across at about 100 m: some 12 pixels, under the coarse threshold.
+        ball.GetTransform().SetPosition({8, 4, 100});
+        ball.GetTransform().SetLocalScale({1.5f, 1.5f, 1.5f});
+        SetMesh(ball, Meshes::SharedSphere(),
+                Material::Create("Blue", {0, 0, 1}, ShaderKind::Unlit));
+        RenderSettings::Of(f.scene()).fog = false;
+        Shot far = f.Frame();
+        Vec2 c = f.ScreenOf(far, {8, 4, 100});
+        Pixel p = far.At(static_cast<int>(c.x), static_cast<int>(c.y));
+        CHECK_MESSAGE(Dominant(p, 'b'), Describe(p));
+        int farTriangles = f.renderer->LastStats().triangles;
+        ball.GetTransform().SetPosition({2.5f, 2, 6});
+        f.Frame();
+        // The same scene with the ball near: the full sphere has more triangles.
+        CHECK(f.renderer->LastStats().triangles - farTriangles >=
+              static_cast<int>(Meshes::SharedSphere()->indices.size() / 3) -
+                  static_cast<int>(Meshes::SharedSphere()->coarse->indices.size() / 3));
     }
     SUBCASE("tinting a shared material recolours both users; a property block overrides one") {
         Vec2 l = f.ScreenOf(img, t.leftAt), r = f.ScreenOf(img, t.rightAt);

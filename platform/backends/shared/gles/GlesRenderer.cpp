@@ -18,6 +18,7 @@
 #include "platform/render/GradientSky.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Trail.h"
@@ -89,18 +90,51 @@ struct GpuMesh {
     uint64_t version = ~0ull;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    Vec3 centre;
-    float radius = 0;
+    Vec3 centre, halfSize;  // local bounding box
     bool used = false;
 };
 
 struct MeshItem {
-    int shader;
-    uint64_t material;
+    int shader;  // ShaderKind, + 100 when drawn blended
     GpuMesh* mesh;
-    float depth;
+    float depth;  // of the centre along the view, for blending far to near
+    float near;   // distance from the eye to the bounding box, for opaque near first
     Instance inst;
 };
+
+// Consecutive items drawn by one instanced call.
+struct MeshRun {
+    size_t first, count;
+    float near;
+};
+
+struct SkyVertex {
+    float pos[2];
+    float color[3];
+};
+
+// A program and the uniforms it is fed, looked up once when it is linked.
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, view = -1, fogColor = -1, fog = -1, fogMode = -1;
+    GLint lightDir = -1, lightColor = -1, ambient = -1;
+
+    void Resolve() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        view = glGetUniformLocation(id, "uView");
+        fogColor = glGetUniformLocation(id, "uFogColor");
+        fog = glGetUniformLocation(id, "uFog");
+        fogMode = glGetUniformLocation(id, "uFogMode");
+        lightDir = glGetUniformLocation(id, "uLightDir");
+        lightColor = glGetUniformLocation(id, "uLightColor");
+        ambient = glGetUniformLocation(id, "uAmbient");
+    }
+};
+
+int FogModeOf(const RenderSettings& rs) {
+    if (!rs.fog) return 0;
+    return rs.fogMode == FogMode::Linear ? 1 : rs.fogMode == FogMode::Exponential ? 2 : 3;
+}
 
 struct QuadItem {
     float depth;
@@ -118,6 +152,7 @@ Vec3 Column(const Mat4& m, int c) {
 class QuadCanvas : public Canvas2D {
   public:
     QuadCanvas(std::vector<QuadVertex>& out, const Font* font) : out_(out), font_(font) {}
+    void SetFont(const Font* font) { font_ = font; }
     void Rect(Vec2 min, Vec2 max, Color color, float r) override {
         Vec2 size = max - min;
         r = std::clamp(r, 0.0f, 0.5f * std::min(std::fabs(size.x), std::fabs(size.y)));
@@ -168,31 +203,82 @@ void AppendQuad(std::vector<QuadVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Ve
     out.insert(out.end(), {va, vb, vc, va, vc, vd});
 }
 
-struct Renderer::Impl {
-    GLuint meshProg[2] = {0, 0};  // ShaderKind::Lit, ShaderKind::Unlit
-    GLuint skyProg = 0, quadProg = 0;
-    GLuint skyVao = 0, quadVao = 0, quadVbo = 0, instanceVbo = 0;
+struct Renderer::Impl : WorldLabelSink {
+    Impl() : WorldLabelSink(quadVerts, nullptr), canvas(uiVerts, nullptr) {}
+
+    Program meshProg[2][4];  // [ShaderKind][fog mode], linked on first use
+    bool meshProgFailed[2][4] = {};
+    Program skyProg, quadProg;
+    GLuint skyVao = 0, skyVbo = 0, quadVao = 0, quadVbo = 0, instanceVbo = 0;
     GLuint fontTex = 0;
     uint64_t fontVersion = ~0ull;
     const Font* font = nullptr;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::vector<MeshItem> items;
+    std::vector<MeshRun> runs;
     std::vector<Instance> instances;
-    std::vector<QuadVertex> quadVerts, sortedQuads, uiVerts;
+    std::vector<MeshVertex> uploadVerts;
+    std::vector<uint32_t> uploadIndices;
+    std::vector<QuadVertex> quadVerts, shadowVerts, sortedQuads, uiVerts;
     std::vector<QuadItem> quadItems;
-    std::vector<Font::Quad> glyphs;
     size_t instanceCapacity = 0, quadCapacity = 0;
+    QuadCanvas canvas;
 
-    ~Impl() {
+    // This frame's view, for the world-label pass.
+    Mat4 view;
+    Vec3 camPos, camFwd;
+    float tanX = 1, tanY = 1, nearClip = 0.3f, farClip = 1000;
+    float pixelsPerUnitAtOne = 1;  // screen pixels of 1 m at 1 m along the view
+
+    ~Impl() override {
         for (auto& [k, m] : meshes)
             Free(m);
-        for (GLuint p : {meshProg[0], meshProg[1], skyProg, quadProg})
+        for (auto& kind : meshProg)
+            for (Program& p : kind)
+                if (p.id) glDeleteProgram(p.id);
+        for (GLuint p : {skyProg.id, quadProg.id})
             if (p) glDeleteProgram(p);
         GLuint vaos[2] = {skyVao, quadVao};
         glDeleteVertexArrays(2, vaos);
-        GLuint bufs[2] = {quadVbo, instanceVbo};
-        glDeleteBuffers(2, bufs);
+        GLuint bufs[3] = {quadVbo, instanceVbo, skyVbo};
+        glDeleteBuffers(3, bufs);
         if (fontTex) glDeleteTextures(1, &fontTex);
+    }
+
+    // Sphere in front of the camera and inside the side planes (roughly).
+    bool InView(Vec3 centre, float radius) const {
+        Vec3 e = view.MultiplyPoint(centre);
+        float z = -e.z;
+        if (z + radius < nearClip || z - radius > farClip) return false;
+        float zz = std::max(z, 0.0f);
+        return std::fabs(e.x) <= zz * tanX + radius * (1 + tanX) &&
+               std::fabs(e.y) <= zz * tanY + radius * (1 + tanY);
+    }
+
+    // --- WorldLabelSink: labels become sortable flat items ---
+    bool Visible(Vec3 c) override { return InView(c, 2.0f); }
+    void Begin(Vec3 c, int order) override {
+        quadItems.push_back({Dot(c - camPos, camFwd), order, quadVerts.size(), 0});
+    }
+    void End() override {
+        QuadItem& q = quadItems.back();
+        q.count = quadVerts.size() - q.first;
+        if (q.count == 0) quadItems.pop_back();
+    }
+
+    const Program* MeshProgram(int kind, int fogMode) {
+        Program& p = meshProg[kind][fogMode];
+        if (p.id || meshProgFailed[kind][fogMode]) return p.id ? &p : nullptr;
+        std::string head = "#version 300 es\n#define FOG_MODE " + std::to_string(fogMode) + "\n";
+        if (kind == static_cast<int>(ShaderKind::Lit)) head += "#define LIT 1\n";
+        p.id = Link(Shaders::kMeshVertex, head + Shaders::kMeshFragment,
+                    kind == static_cast<int>(ShaderKind::Lit) ? "lit" : "unlit");
+        if (!p.id) {
+            meshProgFailed[kind][fogMode] = true;
+            return nullptr;
+        }
+        p.Resolve();
+        return &p;
     }
 
     static void Free(GpuMesh& m) {
@@ -205,7 +291,7 @@ struct Renderer::Impl {
     GpuMesh* Upload(const std::shared_ptr<MeshData>& data) {
         GpuMesh& g = meshes[data.get()];
         g.used = true;
-        if (g.owner.lock() == data && g.version == data->version && g.vao)
+        if (g.version == data->version && g.vao && g.owner.lock() == data)
             return g.indexCount ? &g : nullptr;
         g.owner = data;
         g.version = data->version;
@@ -216,7 +302,8 @@ struct Renderer::Impl {
         }
         const MeshData& m = *data;
         size_t n = m.positions.size();
-        std::vector<MeshVertex> verts(n);
+        std::vector<MeshVertex>& verts = uploadVerts;
+        verts.resize(n);
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (size_t i = 0; i < n; ++i) {
             Vec3 p = m.positions[i];
@@ -226,15 +313,15 @@ struct Renderer::Impl {
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
-        std::vector<uint32_t> idx;
-        idx.reserve(m.indices.size());
+        std::vector<uint32_t>& idx = uploadIndices;
+        idx.clear();
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
             // A bad index would read past the buffer on some drivers: drop the triangle.
             if (m.indices[i] >= n || m.indices[i + 1] >= n || m.indices[i + 2] >= n) continue;
             idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
         }
         g.centre = n ? (lo + hi) * 0.5f : Vec3{};
-        g.radius = n ? (hi - lo).Length() * 0.5f : 0;
+        g.halfSize = n ? (hi - lo) * 0.5f : Vec3{};
         g.indexCount = static_cast<GLsizei>(idx.size());
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -281,28 +368,15 @@ struct Renderer::Impl {
         fontVersion = f.Version();
     }
 
-    void SetFog(GLuint prog, const RenderSettings* rs, bool on) {
-        glUseProgram(prog);
-        float mode = -1;
-        Color fc;
-        float density = 0, start = 0, end = 1;
-        if (on && rs && rs->fog) {
-            mode = rs->fogMode == FogMode::Linear        ? 0.0f
-                   : rs->fogMode == FogMode::Exponential ? 1.0f
-                                                         : 2.0f;
-            fc = rs->fogColor;
-            density = rs->fogDensity;
-            start = rs->fogStartDistance;
-            end = rs->fogEndDistance;
-        }
-        glUniform4f(glGetUniformLocation(prog, "uFogColor"), fc.r, fc.g, fc.b, fc.a);
-        glUniform4f(glGetUniformLocation(prog, "uFog"), mode, density, start, end);
+    static void SetView(const Program& p, const Mat4& viewProj, const Mat4& v) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, v.m);
     }
-
-    void SetMatrices(GLuint prog, const Mat4& viewProj, const Mat4& view) {
-        glUseProgram(prog);
-        glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, viewProj.m);
-        glUniformMatrix4fv(glGetUniformLocation(prog, "uView"), 1, GL_FALSE, view.m);
+    static void SetFog(const Program& p, const RenderSettings& rs, int mode) {
+        glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        glUniform3f(p.fog, rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance);
+        if (p.fogMode >= 0) glUniform1i(p.fogMode, mode);
     }
 
     // Draws quad vertices with the quad program; one call.
@@ -318,10 +392,296 @@ struct Renderer::Impl {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-        ++stats.drawCalls;
         glBindVertexArray(0);
+        ++stats.drawCalls;
     }
+
+    // The gradient as a strip with a row of vertices per key (time 0 at the top):
+    // the rasteriser blends between rows exactly as the gradient does.
+    void DrawSky(const GradientSky& sky, RenderStats& stats) {
+        const auto& keys = sky.GetGradient().ColorKeys();
+        int count = std::min<int>(static_cast<int>(keys.size()), GradientSky::kMaxKeys);
+        SkyVertex v[2 * (GradientSky::kMaxKeys + 2)];
+        int n = 0;
+        auto row = [&](float t, Color c) {
+            float y = 1.0f - 2.0f * Clamp01(t);
+            v[n++] = {{-1, y}, {c.r, c.g, c.b}};
+            v[n++] = {{1, y}, {c.r, c.g, c.b}};
+        };
+        row(0, keys[0].color);
+        for (int i = 0; i < count; ++i)
+            row(keys[static_cast<size_t>(i)].time, keys[static_cast<size_t>(i)].color);
+        row(1, keys[static_cast<size_t>(count - 1)].color);
+        glUseProgram(skyProg.id);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(SkyVertex)), v);
+        // On the far plane behind the opaque scene: only uncovered pixels are shaded.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++stats.drawCalls;
+    }
+
+    void DrawMeshes(const RenderSettings& rs, const Mat4& viewProj, Vec3 lightDir, Color lightColor,
+                    size_t fromRun, size_t toRun, RenderStats& stats);
+    void CollectMeshes(Scene& scene);
+    void CollectQuads(Scene& scene, RenderStats& stats);
 };
+
+void Renderer::Impl::CollectMeshes(Scene& scene) {
+    items.clear();
+    for (auto& [k, m] : meshes)
+        m.used = false;
+    for (MeshRenderer* r : RenderList<MeshRenderer>::Items()) {
+        if (!r->visible || &r->GetScene() != &scene) continue;
+        const auto& mat = r->SharedMaterial();
+        MeshFilter* mf = r->Filter();
+        if (!mat || !mf || !mf->Mesh()) continue;
+        const std::shared_ptr<MeshData>* data = &mf->Mesh();
+        GpuMesh* g = Upload(*data);
+        if (!g) continue;
+        Mat4 model = r->GetTransform().LocalToWorld();
+        // The world box around the local one: |M| times the half size.
+        Vec3 centre = model.MultiplyPoint(g->centre);
+        Vec3 h = g->halfSize;
+        Vec3 half{
+            std::fabs(model.m[0]) * h.x + std::fabs(model.m[4]) * h.y + std::fabs(model.m[8]) * h.z,
+            std::fabs(model.m[1]) * h.x + std::fabs(model.m[5]) * h.y + std::fabs(model.m[9]) * h.z,
+            std::fabs(model.m[2]) * h.x + std::fabs(model.m[6]) * h.y +
+                std::fabs(model.m[10]) * h.z};
+        float radius = half.Length();
+        if (!InView(centre, radius)) continue;
+        // Far and small on screen: the coarser copy looks the same there.
+        if (const auto& coarse = (*data)->coarse) {
+            float along = std::max(Dot(centre - camPos, camFwd), nearClip);
+            if (2 * radius * pixelsPerUnitAtOne / along < (*data)->coarseBelowPixels)
+                if (GpuMesh* c = Upload(coarse)) g = c;
+        }
+        MeshItem it;
+        it.shader = static_cast<int>(mat->Shader());
+        it.mesh = g;
+        it.depth = Dot(centre - camPos, camFwd);
+        Vec3 d = camPos - centre;
+        Vec3 out{std::max(std::fabs(d.x) - half.x, 0.0f), std::max(std::fabs(d.y) - half.y, 0.0f),
+                 std::max(std::fabs(d.z) - half.z, 0.0f)};
+        it.near = out.Length();
+        std::memcpy(it.inst.model, model.m, sizeof model.m);
+        Color c = r->EffectiveColor(0);
+        it.inst.color[0] = c.r;
+        it.inst.color[1] = c.g;
+        it.inst.color[2] = c.b;
+        it.inst.color[3] = c.a;
+        // Transparent: the material says so, or the drawn colour is see-through.
+        if (mat->transparent || c.a < 0.999f) it.shader += 100;
+        items.push_back(it);
+    }
+    // Opaque first, grouped so that runs of one shader and mesh become one call,
+    // near first inside a run; transparent ones after, far to near.
+    std::sort(items.begin(), items.end(), [](const MeshItem& a, const MeshItem& b) {
+        bool ta = a.shader >= 100, tb = b.shader >= 100;
+        if (ta != tb) return tb;
+        if (ta) return a.depth > b.depth;
+        if (a.shader != b.shader) return a.shader < b.shader;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.near < b.near;
+    });
+    instances.clear();
+    for (const MeshItem& it : items)
+        instances.push_back(it.inst);
+    if (!instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        size_t bytes = instances.size() * sizeof(Instance);
+        if (bytes > instanceCapacity) {
+            instanceCapacity = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    }
+    // Runs: consecutive items of one shader and mesh (transparent ones too, where
+    // neighbours far to near share them).
+    runs.clear();
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i + 1;
+        while (j < items.size() && items[j].shader == items[i].shader &&
+               items[j].mesh == items[i].mesh)
+            ++j;
+        runs.push_back({i, j - i, items[i].near});
+        i = j;
+    }
+    // Opaque runs nearest first (by their nearest member): what is behind then
+    // fails the depth test before it is shaded. Transparent runs keep their order.
+    auto firstBlended = std::find_if(
+        runs.begin(), runs.end(), [&](const MeshRun& r) { return items[r.first].shader >= 100; });
+    std::sort(runs.begin(), firstBlended, [](const MeshRun& a, const MeshRun& b) {
+        if (a.near != b.near) return a.near < b.near;
+        return a.first < b.first;
+    });
+}
+
+void Renderer::Impl::DrawMeshes(const RenderSettings& rs, const Mat4& viewProj, Vec3 lightDir,
+                                Color lightColor, size_t fromRun, size_t toRun,
+                                RenderStats& stats) {
+    int fogMode = FogModeOf(rs);
+    const Program* progs[2] = {nullptr, nullptr};
+    for (int s = 0; s < 2; ++s) {
+        const Program* p = MeshProgram(s, fogMode);
+        progs[s] = p;
+        if (!p) continue;
+        SetView(*p, viewProj, view);
+        SetFog(*p, rs, fogMode);
+        glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(p->ambient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    int bound = -1;
+    bool blending = false;
+    for (size_t r = fromRun; r < toRun; ++r) {
+        const MeshRun& run = runs[r];
+        const MeshItem& first = items[run.first];
+        bool transparent = first.shader >= 100;
+        if (transparent && !blending) {
+            blending = true;
+            glEnable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        int shader = first.shader % 100;
+        const Program* p = progs[shader];
+        if (!p) continue;
+        if (shader != bound) {
+            glUseProgram(p->id);
+            bound = shader;
+        }
+        glBindVertexArray(first.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        size_t base = run.first * sizeof(Instance);
+        for (GLuint a = 0; a < 4; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + a * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(run.count) * (first.mesh->indexCount / 3);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::CollectQuads(Scene& scene, RenderStats& stats) {
+    quadVerts.clear();
+    quadItems.clear();
+    shadowVerts.clear();
+    const float none[4] = {0, 0, 0, 0};
+    for (BlobShadow* b : RenderList<BlobShadow>::Items()) {
+        if (b->radius <= 0 || &b->GetScene() != &scene) continue;
+        Vec3 p = b->GetTransform().Position();
+        if (b->useGroundHeight) p.y = b->groundHeight;
+        p.y += 0.02f;
+        if (!InView(p, b->radius)) continue;
+        float r = b->radius;
+        const float blob[4] = {2, 0, 0, 0};
+        AppendQuad(shadowVerts, p + Vec3{-r, 0, -r}, p + Vec3{r, 0, -r}, p + Vec3{r, 0, r},
+                   p + Vec3{-r, 0, r}, {0, 0}, {1, 1}, Color{0, 0, 0, b->opacity}, Color::Clear(),
+                   blob);
+    }
+    for (Sprite* s : RenderList<Sprite>::Items()) {
+        if (!s->IsVisible() || &s->GetScene() != &scene) continue;
+        Mat4 m = s->GetTransform().LocalToWorld();
+        Vec3 c = m.MultiplyPoint({});
+        float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
+        if (!InView(c, std::hypot(hx, hy) * std::max(Column(m, 0).Length(), Column(m, 1).Length())))
+            continue;
+        float rad = s->cornerRadius * std::min(s->size.x, s->size.y);
+        const float p[4] = {rad > 0 ? 3.0f : 0.0f, s->size.x, s->size.y, rad};
+        Begin(c, 0);
+        AppendQuad(quadVerts, m.MultiplyPoint({-hx, -hy, 0}), m.MultiplyPoint({hx, -hy, 0}),
+                   m.MultiplyPoint({hx, hy, 0}), m.MultiplyPoint({-hx, hy, 0}), {0, 0}, {1, 1},
+                   s->color, Color::Clear(), p);
+        End();
+    }
+    double now = Time::TimeSinceStart();
+    for (Trail* t : RenderList<Trail>::Items()) {
+        if (&t->GetScene() != &scene) continue;
+        // The recorded points, then the head where the object is now while emitting.
+        const std::vector<Trail::Point>& recorded = t->Points();
+        Trail::Point head{t->GetTransform().Position(), now};
+        size_t n = recorded.size() + (t->Emitting() ? 1 : 0);
+        if (n < 2) continue;
+        auto pt = [&](size_t i) -> const Trail::Point& {
+            return i < recorded.size() ? recorded[i] : head;
+        };
+        Vec3 mid = (pt(0).position + pt(n - 1).position) * 0.5f;
+        Begin(mid, 1);
+        float life = std::max(t->time, 1e-3f);
+        auto edge = [&](size_t i, Vec3& l, Vec3& r, Color& c) {
+            Vec3 a = pt(i > 0 ? i - 1 : 0).position, b = pt(std::min(i + 1, n - 1)).position;
+            Vec3 side = Cross(b - a, camPos - pt(i).position).Normalized();
+            float f = Clamp01(static_cast<float>((now - pt(i).birth) / life));
+            float w = Lerp(t->startWidth, t->endWidth, f) * 0.5f;
+            c = Lerp(t->startColor, t->endColor, f);
+            l = pt(i).position - side * w;
+            r = pt(i).position + side * w;
+        };
+        auto setColor = [](QuadVertex& v, Color c) {
+            v.color[0] = ToByte(c.r);
+            v.color[1] = ToByte(c.g);
+            v.color[2] = ToByte(c.b);
+            v.color[3] = ToByte(c.a);
+        };
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Vec3 l0, r0, l1, r1;
+            Color c0, c1;
+            edge(i, l0, r0, c0);
+            edge(i + 1, l1, r1, c1);
+            // Two colours per segment: write the quad with the older colour,
+            // then recolour the newer edge's vertices.
+            size_t at = quadVerts.size();
+            AppendQuad(quadVerts, l0, r0, r1, l1, {0, 0}, {1, 1}, c0, Color::Clear(), none);
+            setColor(quadVerts[at + 2], c1);
+            setColor(quadVerts[at + 4], c1);
+            setColor(quadVerts[at + 5], c1);
+        }
+        End();
+    }
+    drawn = 0;
+    CollectWorldLabels(scene, *this);
+    stats.labels = drawn;
+
+    // Far to near; at one depth panels before the text on them. Sorting indices
+    // of items, so no temporary buffer (std::stable_sort would make one).
+    for (size_t i = 0; i < quadItems.size(); ++i)
+        quadItems[i].order = quadItems[i].order * 1000000 + static_cast<int>(i);
+    // Depths compared in whole millimetres, a proper order for the sort.
+    std::sort(quadItems.begin(), quadItems.end(), [](const QuadItem& a, const QuadItem& b) {
+        long long da = std::llround(a.depth * 1000.0f), db = std::llround(b.depth * 1000.0f);
+        if (da != db) return da > db;
+        return a.order < b.order;
+    });
+    sortedQuads.clear();
+    sortedQuads.insert(sortedQuads.end(), shadowVerts.begin(), shadowVerts.end());
+    for (const QuadItem& q : quadItems)
+        sortedQuads.insert(sortedQuads.end(), quadVerts.begin() + static_cast<long>(q.first),
+                           quadVerts.begin() + static_cast<long>(q.first + q.count));
+}
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
@@ -336,17 +696,28 @@ std::string Renderer::ContextDescription() const {
 
 bool Renderer::Init() {
     Impl& I = *impl_;
-    std::string head = "#version 300 es\n";
-    I.meshProg[0] =
-        Link(Shaders::kMeshVertex, head + "#define LIT 1\n" + Shaders::kMeshFragment, "lit");
-    I.meshProg[1] = Link(Shaders::kMeshVertex, head + Shaders::kMeshFragment, "unlit");
-    I.skyProg = Link(Shaders::kSkyVertex, Shaders::kSkyFragment, "sky");
-    I.quadProg = Link(Shaders::kQuadVertex, Shaders::kQuadFragment, "quad");
-    if (!I.meshProg[0] || !I.meshProg[1] || !I.skyProg || !I.quadProg) {
+    // The mesh programs are linked per fog mode on first use; the common one now.
+    I.skyProg.id = Link(Shaders::kSkyVertex, Shaders::kSkyFragment, "sky");
+    I.quadProg.id = Link(Shaders::kQuadVertex, Shaders::kQuadFragment, "quad");
+    if (!I.MeshProgram(0, 1) || !I.MeshProgram(1, 1) || !I.skyProg.id || !I.quadProg.id) {
         Log("Renderer: the OpenGL ES 3 programs are not available; nothing will be drawn");
         return ready_ = false;
     }
+    I.skyProg.Resolve();
+    I.quadProg.Resolve();
     glGenVertexArrays(1, &I.skyVao);
+    glGenBuffers(1, &I.skyVbo);
+    glBindVertexArray(I.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.skyVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sizeof(SkyVertex) * 2 * (GradientSky::kMaxKeys + 2)),
+                 nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                          reinterpret_cast<void*>(offsetof(SkyVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                          reinterpret_cast<void*>(offsetof(SkyVertex, color)));
     glGenBuffers(1, &I.instanceVbo);
     glGenVertexArrays(1, &I.quadVao);
     glGenBuffers(1, &I.quadVbo);
@@ -369,9 +740,11 @@ bool Renderer::Init() {
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, st,
                           reinterpret_cast<void*>(offsetof(QuadVertex, params)));
     glBindVertexArray(0);
-    glUseProgram(I.quadProg);
-    glUniform1i(glGetUniformLocation(I.quadProg, "uFont"), 0);
+    glUseProgram(I.quadProg.id);
+    glUniform1i(glGetUniformLocation(I.quadProg.id, "uFont"), 0);
     I.font = &Font::Default();
+    I.SetFont(I.font);
+    I.canvas.SetFont(I.font);
     I.UploadFont(*I.font);
     return ready_ = true;
 }
@@ -402,191 +775,53 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     Camera* cam = Camera::Main(scene);
-    const RenderSettings* rs = scene.FindSystem<RenderSettings>();
+    const RenderSettings* found = scene.FindSystem<RenderSettings>();
     static const RenderSettings kDefaults;
-    if (!rs) rs = &kDefaults;
+    const RenderSettings& rs = found ? *found : kDefaults;
 
     Vec2 fb{static_cast<float>(fbW), static_cast<float>(fbH)};
     if (cam) {
-        Mat4 view = cam->ViewMatrix();
+        I.view = cam->ViewMatrix();
         Mat4 proj = cam->ProjectionMatrix(fb.x / fb.y);
-        Mat4 viewProj = proj * view;
-        Vec3 camPos = cam->GetTransform().Position();
-        Vec3 camFwd = cam->GetTransform().Forward();
-        float tanY = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
-        float tanX = tanY * fb.x / fb.y;
-        // Sphere in front of the camera and inside the side planes (roughly).
-        auto visible = [&](Vec3 centre, float radius) {
-            Vec3 e = view.MultiplyPoint(centre);
-            float z = -e.z;
-            if (z + radius < cam->nearClip || z - radius > cam->farClip) return false;
-            float zz = std::max(z, 0.0f);
-            return std::fabs(e.x) <= zz * tanX + radius * (1 + tanX) &&
-                   std::fabs(e.y) <= zz * tanY + radius * (1 + tanY);
-        };
+        Mat4 viewProj = proj * I.view;
+        I.camPos = cam->GetTransform().Position();
+        I.camFwd = cam->GetTransform().Forward();
+        I.tanY = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
+        I.tanX = I.tanY * fb.x / fb.y;
+        I.nearClip = cam->nearClip;
+        I.farClip = cam->farClip;
+        I.pixelsPerUnitAtOne = fb.y / (2 * I.tanY);
 
-        // --- sky ---
-        GradientSky* sky = cam->GetGameObject().GetComponent<GradientSky>();
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         Color bg = cam->backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // --- meshes ---
-        I.items.clear();
-        for (auto& [k, m] : I.meshes)
-            m.used = false;
-        for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-            if (!r->IsActiveAndEnabled() || !r->visible) continue;
-            const auto& mat = r->SharedMaterial();
-            MeshFilter* mf = r->GetGameObject().GetComponent<MeshFilter>();
-            if (!mat || !mf || !mf->Mesh()) continue;
-            GpuMesh* g = I.Upload(mf->Mesh());
-            if (!g) continue;
-            Mat4 model = r->GetTransform().LocalToWorld();
-            float scale = std::max(
-                {Column(model, 0).Length(), Column(model, 1).Length(), Column(model, 2).Length()});
-            Vec3 centre = model.MultiplyPoint(g->centre);
-            if (!visible(centre, g->radius * scale)) continue;
-            MeshItem it;
-            it.shader = static_cast<int>(mat->Shader());
-            it.material = mat->Id();
-            it.mesh = g;
-            it.depth = Dot(centre - camPos, camFwd);
-            std::memcpy(it.inst.model, model.m, sizeof model.m);
-            Color c = r->EffectiveColor(0);
-            it.inst.color[0] = c.r;
-            it.inst.color[1] = c.g;
-            it.inst.color[2] = c.b;
-            it.inst.color[3] = c.a;
-            // Transparent: the material says so, or the drawn colour is see-through.
-            if (mat->transparent || c.a < 0.999f) it.shader += 100;
-            I.items.push_back(it);
-        }
-        // Opaque first, grouped so that runs of one shader and mesh become one call;
-        // transparent ones after, far to near.
-        std::sort(I.items.begin(), I.items.end(), [](const MeshItem& a, const MeshItem& b) {
-            bool ta = a.shader >= 100, tb = b.shader >= 100;
-            if (ta != tb) return tb;
-            if (ta) return a.depth > b.depth;
-            if (a.shader != b.shader) return a.shader < b.shader;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            // Near first inside a run: hidden pixels then fail the depth test early.
-            return a.depth < b.depth;
-        });
-        I.instances.clear();
-        for (const MeshItem& it : I.items)
-            I.instances.push_back(it.inst);
+
+        // --- meshes: opaque runs near first, the sky behind them, then blended ---
+        I.CollectMeshes(scene);
         stats_.meshInstances = static_cast<int>(I.items.size());
-        if (!I.instances.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-            size_t bytes = I.instances.size() * sizeof(Instance);
-            if (bytes > I.instanceCapacity) {
-                I.instanceCapacity = bytes * 2;
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instanceCapacity), nullptr,
-                             GL_STREAM_DRAW);
-            }
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.instances.data());
-        }
         Vec3 lightDir{0.3f, -0.8f, 0.5f};
         Color lightColor = Color::White();
-        if (Light* light = scene.FindObjectOfType<Light>(); light && light->IsActiveAndEnabled()) {
-            lightDir = light->GetTransform().Forward();
-            lightColor = light->color * light->intensity;
-        }
+        for (Light* light : RenderList<Light>::Items())
+            if (&light->GetScene() == &scene) {
+                lightDir = light->GetTransform().Forward();
+                lightColor = light->color * light->intensity;
+                break;
+            }
         lightDir = lightDir.Normalized();
-        for (int s = 0; s < 2; ++s) {
-            GLuint p = I.meshProg[s];
-            I.SetMatrices(p, viewProj, view);
-            I.SetFog(p, rs, true);
-            glUniform3f(glGetUniformLocation(p, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-            glUniform3f(glGetUniformLocation(p, "uLightColor"), lightColor.r, lightColor.g,
-                        lightColor.b);
-            glUniform3f(glGetUniformLocation(p, "uAmbient"), rs->ambientLight.r, rs->ambientLight.g,
-                        rs->ambientLight.b);
-        }
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        bool skyDrawn = false;
-        auto drawSky = [&] {
-            if (sky && sky->IsActiveAndEnabled()) {
-                const auto& keys = sky->GetGradient().ColorKeys();
-                float colors[4 * GradientSky::kMaxKeys] = {};
-                float times[GradientSky::kMaxKeys] = {};
-                int count = std::min<int>(static_cast<int>(keys.size()), GradientSky::kMaxKeys);
-                for (int i = 0; i < count; ++i) {
-                    const auto& k = keys[static_cast<size_t>(i)];
-                    colors[i * 4] = k.color.r;
-                    colors[i * 4 + 1] = k.color.g;
-                    colors[i * 4 + 2] = k.color.b;
-                    colors[i * 4 + 3] = 1;
-                    times[i] = k.time;
-                }
-                glUseProgram(I.skyProg);
-                glUniform4fv(glGetUniformLocation(I.skyProg, "uKeyColor"), GradientSky::kMaxKeys,
-                             colors);
-                glUniform1fv(glGetUniformLocation(I.skyProg, "uKeyTime"), GradientSky::kMaxKeys,
-                             times);
-                glUniform1i(glGetUniformLocation(I.skyProg, "uKeyCount"), count);
-                glUniform1f(glGetUniformLocation(I.skyProg, "uHeight"), fb.y);
-                // Drawn at the far plane behind the opaque scene, so only the pixels
-                // nothing covers are shaded (it matters on software renderers).
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(GL_LEQUAL);
-                glDepthMask(GL_FALSE);
-                glDisable(GL_CULL_FACE);
-                glBindVertexArray(I.skyVao);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                glBindVertexArray(0);
-                glDepthMask(GL_TRUE);
-                ++stats_.drawCalls;
-            }
-        };
-        int boundShader = -1;
-        for (size_t i = 0; i < I.items.size();) {
-            const MeshItem& first = I.items[i];
-            bool transparent = first.shader >= 100;
-            size_t j = i + 1;
-            if (!transparent)
-                while (j < I.items.size() && I.items[j].shader == first.shader &&
-                       I.items[j].mesh == first.mesh)
-                    ++j;
-            if (transparent && !skyDrawn) {
-                drawSky();
-                skyDrawn = true;
-                boundShader = -1;
-                glEnable(GL_CULL_FACE);
-            }
-            if (transparent) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                    GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            }
-            int shader = first.shader % 100;
-            if (shader != boundShader) {
-                glUseProgram(I.meshProg[shader]);
-                boundShader = shader;
-            }
-            glBindVertexArray(first.mesh->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-            size_t base = i * sizeof(Instance);
-            for (GLuint a = 0; a < 4; ++a)
-                glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                      reinterpret_cast<void*>(base + a * 16));
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(j - i));
-            ++stats_.drawCalls;
-            i = j;
-        }
-        if (!skyDrawn) drawSky();
-        glBindVertexArray(0);
+        // Opaque runs, then the sky into what they left uncovered, then the rest.
+        auto blended = std::find_if(I.runs.begin(), I.runs.end(), [&](const MeshRun& r) {
+            return I.items[r.first].shader >= 100;
+        });
+        size_t opaqueRuns = static_cast<size_t>(blended - I.runs.begin());
+        I.DrawMeshes(rs, viewProj, lightDir, lightColor, 0, opaqueRuns, stats_);
+        GradientSky* sky = cam->GetGameObject().GetComponent<GradientSky>();
+        if (sky && sky->IsActiveAndEnabled()) I.DrawSky(*sky, stats_);
+        if (opaqueRuns < I.runs.size())
+            I.DrawMeshes(rs, viewProj, lightDir, lightColor, opaqueRuns, I.runs.size(), stats_);
+
         // Meshes nobody drew this frame and whose data is gone: free them.
         for (auto it = I.meshes.begin(); it != I.meshes.end();) {
             if (!it->second.used && it->second.owner.expired()) {
@@ -597,111 +832,11 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
             }
         }
 
-        // --- flat things: shadows, sprites, trails, labels ---
-        I.quadVerts.clear();
-        I.quadItems.clear();
-        auto beginItem = [&](float depth, int order) {
-            I.quadItems.push_back({depth, order, I.quadVerts.size(), 0});
-        };
-        auto endItem = [&] {
-            QuadItem& q = I.quadItems.back();
-            q.count = I.quadVerts.size() - q.first;
-            if (q.count == 0) I.quadItems.pop_back();
-        };
-        const float none[4] = {0, 0, 0, 0};
-        std::vector<QuadVertex> shadows;
-        for (BlobShadow* b : scene.FindObjectsOfType<BlobShadow>()) {
-            if (!b->IsActiveAndEnabled() || b->radius <= 0) continue;
-            Vec3 p = b->GetTransform().Position();
-            if (b->useGroundHeight) p.y = b->groundHeight;
-            p.y += 0.02f;
-            if (!visible(p, b->radius)) continue;
-            float r = b->radius;
-            const float blob[4] = {2, 0, 0, 0};
-            AppendQuad(shadows, p + Vec3{-r, 0, -r}, p + Vec3{r, 0, -r}, p + Vec3{r, 0, r},
-                       p + Vec3{-r, 0, r}, {0, 0}, {1, 1}, Color{0, 0, 0, b->opacity},
-                       Color::Clear(), blob);
-        }
-        for (Sprite* s : scene.FindObjectsOfType<Sprite>()) {
-            if (!s->IsActiveAndEnabled() || !s->IsVisible()) continue;
-            Mat4 m = s->GetTransform().LocalToWorld();
-            Vec3 c = m.MultiplyPoint({});
-            float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
-            if (!visible(
-                    c, std::hypot(hx, hy) * std::max(Column(m, 0).Length(), Column(m, 1).Length())))
-                continue;
-            float rad = s->cornerRadius * std::min(s->size.x, s->size.y);
-            const float p[4] = {rad > 0 ? 3.0f : 0.0f, s->size.x, s->size.y, rad};
-            beginItem(Dot(c - camPos, camFwd), 0);
-            AppendQuad(I.quadVerts, m.MultiplyPoint({-hx, -hy, 0}), m.MultiplyPoint({hx, -hy, 0}),
-                       m.MultiplyPoint({hx, hy, 0}), m.MultiplyPoint({-hx, hy, 0}), {0, 0}, {1, 1},
-                       s->color, Color::Clear(), p);
-            endItem();
-        }
-        double now = Time::TimeSinceStart();
-        for (Trail* t : scene.FindObjectsOfType<Trail>()) {
-            if (!t->IsActiveAndEnabled()) continue;
-            std::vector<Trail::Point> pts = t->Points();
-            if (t->Emitting()) pts.push_back({t->GetTransform().Position(), now});
-            if (pts.size() < 2) continue;
-            Vec3 mid = (pts.front().position + pts.back().position) * 0.5f;
-            beginItem(Dot(mid - camPos, camFwd), 1);
-            float life = std::max(t->time, 1e-3f);
-            auto edge = [&](size_t i, Vec3& l, Vec3& r, Color& c) {
-                Vec3 a = pts[i > 0 ? i - 1 : 0].position,
-                     b = pts[std::min(i + 1, pts.size() - 1)].position;
-                Vec3 side = Cross(b - a, camPos - pts[i].position).Normalized();
-                float f = Clamp01(static_cast<float>((now - pts[i].birth) / life));
-                float w = Lerp(t->startWidth, t->endWidth, f) * 0.5f;
-                c = Lerp(t->startColor, t->endColor, f);
-                l = pts[i].position - side * w;
-                r = pts[i].position + side * w;
-            };
-            for (size_t i = 0; i + 1 < pts.size(); ++i) {
-                Vec3 l0, r0, l1, r1;
-                Color c0, c1;
-                edge(i, l0, r0, c0);
-                edge(i + 1, l1, r1, c1);
-                // Two colours per segment: write the quad with the older colour,
-                // then recolour the newer edge's vertices.
-                size_t at = I.quadVerts.size();
-                AppendQuad(I.quadVerts, l0, r0, r1, l1, {0, 0}, {1, 1}, c0, Color::Clear(), none);
-                auto setColor = [&](QuadVertex& v, Color c) {
-                    v.color[0] = ToByte(c.r);
-                    v.color[1] = ToByte(c.g);
-                    v.color[2] = ToByte(c.b);
-                    v.color[3] = ToByte(c.a);
-                };
-                setColor(I.quadVerts[at + 2], c1);
-                setColor(I.quadVerts[at + 4], c1);
-                setColor(I.quadVerts[at + 5], c1);
-            }
-            endItem();
-        }
-        WorldLabelSink sink{I.quadVerts,
-                            I.glyphs,
-                            I.font,
-                            [&](Vec3 c) { return visible(c, 2.0f); },
-                            [&](Vec3 c, int order) { beginItem(Dot(c - camPos, camFwd), order); },
-                            [&] { endItem(); },
-                            0};
-        CollectWorldLabels(scene, sink);
-        stats_.labels = sink.drawn;
-
-        std::stable_sort(I.quadItems.begin(), I.quadItems.end(),
-                         [](const QuadItem& a, const QuadItem& b) {
-                             if (std::fabs(a.depth - b.depth) > 1e-3f) return a.depth > b.depth;
-                             return a.order < b.order;
-                         });
-        I.sortedQuads = std::move(shadows);
-        for (const QuadItem& q : I.quadItems)
-            I.sortedQuads.insert(I.sortedQuads.end(),
-                                 I.quadVerts.begin() + static_cast<long>(q.first),
-                                 I.quadVerts.begin() + static_cast<long>(q.first + q.count));
+        // --- flat things: shadows, sprites, trails, labels, far to near ---
+        I.CollectQuads(scene, stats_);
         if (!I.sortedQuads.empty()) {
-            glUseProgram(I.quadProg);
-            I.SetMatrices(I.quadProg, viewProj, view);
-            I.SetFog(I.quadProg, rs, true);
+            Impl::SetView(I.quadProg, viewProj, I.view);
+            Impl::SetFog(I.quadProg, rs, FogModeOf(rs));
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, I.fontTex);
             glDisable(GL_CULL_FACE);
@@ -719,13 +854,12 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
 
     // --- UI and overlay, in pixels ---
     I.uiVerts.clear();
-    QuadCanvas canvas(I.uiVerts, I.font);
-    DrawUi(scene, canvas, fb, dpiScale);
-    if (overlay_) overlay_(canvas, fb);
+    DrawUi(scene, I.canvas, fb, dpiScale);
+    if (overlay_) overlay_(I.canvas, fb);
     if (!I.uiVerts.empty()) {
         Mat4 ortho = Mat4::Ortho(0, fb.x, 0, fb.y, -1, 1);
-        I.SetMatrices(I.quadProg, ortho, Mat4{});
-        I.SetFog(I.quadProg, rs, false);
+        Impl::SetView(I.quadProg, ortho, Mat4{});
+        Impl::SetFog(I.quadProg, rs, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, I.fontTex);
         glDisable(GL_DEPTH_TEST);

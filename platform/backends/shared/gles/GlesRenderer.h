@@ -42,6 +42,7 @@ struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;  // opaque and transparent mesh renderers drawn
     int labels = 0;         // world-space text labels drawn
+    int triangles = 0;      // mesh triangles submitted
 };
 
 class Renderer {

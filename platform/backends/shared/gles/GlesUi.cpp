@@ -50,61 +50,64 @@ void DrawText(Canvas2D& canvas, const Font& font, const TextLabel& l, const Rect
 
 }  // namespace
 
-void WorldLabelSink::Text(const Mat4& model, const std::string& text, float size, Color color,
-                          Color outline, float outlineWidth, Vec2 align) {
-    if (!font || !font->IsLoaded() || text.empty() || size <= 0) return;
+void WorldLabelSink::Text(const Mat4& model, const TextLabel& label, float size, Color color,
+                          Color outline, float outlineWidth) {
+    if (!font_ || !font_->IsLoaded() || label.text.empty() || size <= 0) return;
     Vec3 centre = model.MultiplyPoint({});
-    if (!visible(centre)) return;
-    glyphs.clear();
-    font->Layout(text, size, Horizontal(align.x), glyphs);
-    Vec2 block = font->Measure(text, size);
+    if (!Visible(centre)) return;
+    // Laid out when the text changes, not every frame.
+    const TextLabel::Layout& layout = label.CachedLayout(*font_, size);
+    Vec2 align = TextLabel::AlignmentFactors(label.alignment);
     // Vertical placement of the block around the anchor; y of the first baseline.
-    float top = align.y > 0.5f ? 0.0f : align.y < -0.5f ? block.y : block.y * 0.5f;
-    float baseline = top - font->Ascent() * size;
+    float top = align.y > 0.5f ? 0.0f : align.y < -0.5f ? layout.block.y : layout.block.y * 0.5f;
+    float baseline = top - font_->Ascent() * size;
     const float p[4] = {1, outline.a > 0 ? OutlineReach(outlineWidth) : 0.0f, 0, 0};
-    begin(centre, 1);
+    Begin(centre, 1);
     // Read by a viewer looking along the object's forward (+z): the text runs
     // along local +x, the viewer's right, with +y up (TextLabel.h).
-    for (const Font::Quad& q : glyphs) {
+    for (const Font::Quad& q : layout.glyphs) {
         float x0 = q.min.x, x1 = q.max.x;
         float y0 = q.min.y + baseline, y1 = q.max.y + baseline;
-        AppendQuad(verts, model.MultiplyPoint({x0, y0, 0}), model.MultiplyPoint({x1, y0, 0}),
+        AppendQuad(verts_, model.MultiplyPoint({x0, y0, 0}), model.MultiplyPoint({x1, y0, 0}),
                    model.MultiplyPoint({x1, y1, 0}), model.MultiplyPoint({x0, y1, 0}), q.uvMin,
                    q.uvMax, color, outline, p);
     }
-    end();
+    End();
     ++drawn;
 }
 
 void WorldLabelSink::Panel(const Mat4& model, Vec2 size, Color color, float radius) {
     Vec3 centre = model.MultiplyPoint({});
-    if (!visible(centre)) return;
+    if (!Visible(centre)) return;
     float hx = size.x * 0.5f, hy = size.y * 0.5f;
     const float p[4] = {radius > 0 ? 3.0f : 0.0f, size.x, size.y, radius};
-    begin(centre, 0);
-    AppendQuad(verts, model.MultiplyPoint({-hx, -hy, 0}), model.MultiplyPoint({hx, -hy, 0}),
+    Begin(centre, 0);
+    AppendQuad(verts_, model.MultiplyPoint({-hx, -hy, 0}), model.MultiplyPoint({hx, -hy, 0}),
                model.MultiplyPoint({hx, hy, 0}), model.MultiplyPoint({-hx, hy, 0}), {0, 0}, {1, 1},
                color, Color::Clear(), p);
-    end();
+    End();
 }
 
 void CollectWorldLabels(Scene& scene, WorldLabelSink& sink) {
-    for (Image* img : scene.FindObjectsOfType<Image>()) {
-        if (!img->IsActiveAndEnabled() || !img->IsWorldSpace()) continue;
+    sink.images.clear();
+    Image::WorldImages(scene, sink.images);
+    for (Image* img : sink.images) {
         Color c = Times(img->color, img->RenderAlpha());
         if (c.a <= 0.002f) continue;
         sink.Panel(img->GetTransform().LocalToWorld(), img->worldSize, c,
                    CornerFor(*img, img->worldSize));
     }
-    for (TextLabel* l : TextLabel::WorldLabels(scene)) {
-        if (!l->IsActiveAndEnabled() || l->text.empty()) continue;
+    sink.labels.clear();
+    TextLabel::WorldLabels(scene, sink.labels);
+    for (TextLabel* l : sink.labels) {
+        if (l->text.empty()) continue;
         Color c = Times(l->color, l->RenderAlpha());
         if (c.a <= 0.002f) continue;
         // World labels always get an edge so they read over sky, road and panels.
         Color outline = l->outline ? l->outlineColor : Color{0, 0, 0, 0.7f};
         float width = l->outline && l->fontSize > 0 ? l->outlineWidth / l->fontSize : 0.06f;
-        sink.Text(l->GetTransform().LocalToWorld(), l->text, l->fontSize * l->worldUnitsPerPoint, c,
-                  Times(outline, c.a), width, TextLabel::AlignmentFactors(l->alignment));
+        sink.Text(l->GetTransform().LocalToWorld(), *l, l->fontSize * l->worldUnitsPerPoint, c,
+                  Times(outline, c.a), width);
     }
 }
 

@@ -2,7 +2,6 @@
 // Internals shared by the renderer's files: the flat-vertex format and the two
 // passes that read UI components (world-space labels, the screen canvas).
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,9 @@
 
 namespace Tavrik::Engine {
 class Scene;
-}
+class Image;
+class TextLabel;
+}  // namespace Tavrik::Engine
 
 namespace Tavrik::Engine::Gles {
 
@@ -36,22 +37,33 @@ struct QuadVertex {
 void AppendQuad(std::vector<QuadVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvMin,
                 Vec2 uvMax, Color color, Color outline, const float params[4]);
 
-// Where the world-label pass writes: one sortable item per label.
-struct WorldLabelSink {
-    std::vector<QuadVertex>& verts;
-    std::vector<Font::Quad>& glyphs;  // scratch
-    const Font* font;
-    std::function<bool(Vec3)> visible;
-    std::function<void(Vec3 centre, int order)> begin;
-    std::function<void()> end;
-    int drawn;
+// Where the world-label pass writes: one sortable item per label. The renderer
+// says what is in view and opens and closes the items.
+class WorldLabelSink {
+  public:
+    WorldLabelSink(std::vector<QuadVertex>& verts, const Font* font) : verts_(verts), font_(font) {}
+    void SetFont(const Font* font) { font_ = font; }
+    virtual ~WorldLabelSink() = default;
+    virtual bool Visible(Vec3 centre) = 0;
+    virtual void Begin(Vec3 centre, int order) = 0;
+    virtual void End() = 0;
 
-    // Text in the XY plane of `model`, read by a viewer looking along the object's
-    // +z (running along +x, +y up); `size` in metres for the line of ascent + descent.
-    void Text(const Mat4& model, const std::string& text, float size, Color color, Color outline,
-              float outlineWidth, Vec2 align);
+    // A label's text in the XY plane of `model`, read by a viewer looking along
+    // the object's +z (running along +x, +y up), laid out at `size` metres for the
+    // line of ascent + descent.
+    void Text(const Mat4& model, const TextLabel& label, float size, Color color, Color outline,
+              float outlineWidth);
     // A flat panel `size` big centred on the object, in its XY plane.
     void Panel(const Mat4& model, Vec2 size, Color color, float cornerRadius);
+
+    int drawn = 0;
+    // Scratch lists the pass fills each frame (kept for their room).
+    std::vector<Image*> images;
+    std::vector<TextLabel*> labels;
+
+  private:
+    std::vector<QuadVertex>& verts_;
+    const Font* font_;
 };
 
 void CollectWorldLabels(Scene& scene, WorldLabelSink& sink);

@@ -2,16 +2,24 @@
 // GLSL ES 3.00 sources of the renderer's programs (WebGL2 takes them as they are).
 namespace Tavrik::Engine::Gles::Shaders {
 
-// Distance fog shared by every world-space program.
-#define TAVRIK_FOG_GLSL                                                                        \
-    "uniform vec4 uFogColor;\n"                                                                \
-    "uniform vec4 uFog;\n" /* mode (<0 off, 0 linear, 1 exp, 2 exp2), density, start, end */   \
-    "float FogAmount(float d) {\n"                                                             \
-    "  if (uFog.x < -0.5) return 0.0;\n"                                                       \
-    "  if (uFog.x < 0.5) return clamp((d - uFog.z) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);\n" \
-    "  if (uFog.x < 1.5) return clamp(1.0 - exp(-uFog.y * d), 0.0, 1.0);\n"                    \
-    "  float x = uFog.y * d;\n"                                                                \
-    "  return clamp(1.0 - exp(-x * x), 0.0, 1.0);\n"                                           \
+// Distance fog. The mesh programs are compiled once per fog mode (FOG_MODE 0
+// none, 1 linear, 2 exponential, 3 exponential squared), so a fragment pays only
+// for the mode in use; the flat-quad program takes its fog per vertex (its quads
+// are small) with the mode in uFogMode.
+#define TAVRIK_FOG_GLSL                                                      \
+    "uniform vec3 uFogColor;\n"                                              \
+    "uniform vec3 uFog;\n" /* density, start, end */                         \
+    "float FogAmount(float d) {\n"                                           \
+    "#if FOG_MODE == 1\n"                                                    \
+    "  return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);\n" \
+    "#elif FOG_MODE == 2\n"                                                  \
+    "  return clamp(1.0 - exp(-uFog.x * d), 0.0, 1.0);\n"                    \
+    "#elif FOG_MODE == 3\n"                                                  \
+    "  float x = uFog.x * d;\n"                                              \
+    "  return clamp(1.0 - exp(-x * x), 0.0, 1.0);\n"                         \
+    "#else\n"                                                                \
+    "  return 0.0;\n"                                                        \
+    "#endif\n"                                                               \
     "}\n"
 
 inline const char* kMeshVertex = R"(#version 300 es
@@ -41,7 +49,7 @@ void main() {
 }
 )";
 
-// LIT is defined in front for the lit program.
+// LIT (for the lit program) and FOG_MODE are defined in front.
 inline const char* kMeshFragment = "precision highp float;\n" TAVRIK_FOG_GLSL R"(
 in vec3 vNormal;
 in vec4 vColor;
@@ -60,43 +68,46 @@ void main() {
   c *= uAmbient + uLightColor * light * 0.55;  // full light on white stays just below 1
 #endif
   // Distance per fragment: on a big quad (the ground) a per-vertex one is far off.
-  c = mix(c, uFogColor.rgb, FogAmount(length(vEye)));
+#if FOG_MODE != 0
+  c = mix(c, uFogColor, FogAmount(length(vEye)));
+#endif
   oColor = vec4(c, vColor.a);
 }
 )";
 
+// The sky: a strip across the view with a row of vertices at each gradient key,
+// so the blend between keys is the rasteriser's and the fragment does nothing.
+// Drawn on the far plane after the opaque scene: only uncovered pixels run it.
 inline const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec3 aColor;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
+  vColor = aColor;
+  gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
 inline const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-uniform vec4 uKeyColor[8];
-uniform float uKeyTime[8];
-uniform int uKeyCount;
-uniform float uHeight;
+precision mediump float;
+in vec3 vColor;
 out vec4 oColor;
 void main() {
-  float t = 1.0 - gl_FragCoord.y / uHeight;  // time 0 at the top
-  vec3 c = uKeyColor[0].rgb;
-  for (int i = 1; i < 8; ++i) {
-    if (i >= uKeyCount) break;
-    if (t > uKeyTime[i - 1]) {
-      float span = uKeyTime[i] - uKeyTime[i - 1];
-      float f = span > 1e-6 ? clamp((t - uKeyTime[i - 1]) / span, 0.0, 1.0) : 1.0;
-      c = mix(uKeyColor[i - 1].rgb, uKeyColor[i].rgb, f);
-    }
-  }
-  oColor = vec4(c, 1.0);
+  oColor = vec4(vColor, 1.0);
 }
 )";
 
 // Sprites, trails, blob shadows, text (world and UI) and UI rectangles: one
 // program, the kind per vertex in aParams.x.
 inline const char* kQuadVertex = R"(#version 300 es
+uniform int uFogMode;  // as FOG_MODE
+uniform vec3 uFog;     // density, start, end
+float FogAmount(float d) {
+  if (uFogMode == 1) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+  if (uFogMode == 2) return clamp(1.0 - exp(-uFog.x * d), 0.0, 1.0);
+  if (uFogMode == 3) return clamp(1.0 - exp(-uFog.x * d * uFog.x * d), 0.0, 1.0);
+  return 0.0;
+}
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -108,23 +119,25 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
 out vec4 vParams;
-out vec3 vEye;
+out float vFog;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vOutline = aOutline;
   vParams = aParams;
-  vEye = (uView * vec4(aPos, 1.0)).xyz;
+  vFog = FogAmount(length((uView * vec4(aPos, 1.0)).xyz));
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-inline const char* kQuadFragment = "#version 300 es\nprecision highp float;\n" TAVRIK_FOG_GLSL R"(
+inline const char* kQuadFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 uFogColor;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
 in vec4 vParams;
-in vec3 vEye;
+in float vFog;
 uniform sampler2D uFont;
 out vec4 oColor;
 void main() {
@@ -151,7 +164,7 @@ void main() {
     c.a *= 1.0 - smoothstep(-aa, aa, d);
   }
   if (c.a <= 0.003) discard;
-  c.rgb = mix(c.rgb, uFogColor.rgb, FogAmount(length(vEye)));
+  c.rgb = mix(c.rgb, uFogColor, vFog);
   oColor = c;
 }
 )";
