@@ -186,6 +186,18 @@ void Scene::RefreshComponent(Component& c) {
 }
 
 void Scene::Live(Component& c, bool on) {
+    // Components with no per-frame call at all (meshes, volumes, data) are kept apart,
+    // so the frame's walks only visit those that step.
+    if (!c.wantsFrame_ && !c.wantsAfterFrame_) {
+        if (on) {
+            c.liveIndex_ = quiet_.size();
+            quiet_.push_back(&c);
+        } else if (c.liveIndex_ < quiet_.size() && quiet_[c.liveIndex_] == &c) {
+            quiet_[c.liveIndex_] = nullptr;
+            ++quietGaps_;
+        }
+        return;
+    }
     if (on) {
         c.liveOrder_ = c.executionOrder_;
         if (c.liveOrder_ == 0) {
@@ -327,6 +339,18 @@ void Scene::RunFrame() {
         ++w;
     }
     live_.resize(w);
+    // The quiet list is compacted only once it is mostly gaps (a level cleared).
+    if (quietGaps_ * 2 > quiet_.size()) {
+        size_t q = 0;
+        for (size_t r = 0; r < quiet_.size(); ++r) {
+            if (!quiet_[r]) continue;
+            quiet_[q] = quiet_[r];
+            quiet_[q]->liveIndex_ = q;
+            ++q;
+        }
+        quiet_.resize(q);
+        quietGaps_ = 0;
+    }
     MergeOrdered();
 }
 
@@ -334,6 +358,8 @@ void Scene::SendAppPause(bool paused) {
     std::vector<Ref<Component>> comps;
     MergeOrdered();
     for (Component* c : live_)
+        if (c) comps.emplace_back(c);
+    for (Component* c : quiet_)
         if (c) comps.emplace_back(c);
     for (Component* c : ordered_)
         if (c) comps.emplace_back(c);

@@ -137,6 +137,9 @@ class Scene {
     // Enabled-and-active components of execution order 0, in enable order; null
     // where one left mid-frame (closed up at the end of the frame).
     std::vector<Component*> live_;
+    // Enabled-and-active components without OnFrame or OnAfterFrame; null where one left.
+    std::vector<Component*> quiet_;
+    size_t quietGaps_ = 0;
     // Those of any other order, sorted by order (then enable order); newcomers wait
     // in orderedPending_ until a stage starts, so no walk ever sees an insertion.
     std::vector<Component*> ordered_;

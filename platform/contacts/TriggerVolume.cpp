@@ -87,8 +87,19 @@ WorldVolume TriggerVolume::World() const {
     const Transform& t = GetTransform();
     WorldVolume w;
     w.shape = shape;
-    w.center = t.TransformPoint(center);
-    Vec3 scale = Abs(t.LossyScale());
+    // One walk up the parents gives the centre, the rotation and the scale together
+    // (the contact system asks this of every volume each frame).
+    Vec3 p = center, scale = t.LocalScale();
+    Quat rot = t.LocalRotation();
+    p = t.LocalRotation() * Scale(t.LocalScale(), p) + t.LocalPosition();
+    for (const Transform* a = t.Parent(); a; a = a->Parent()) {
+        p = a->LocalRotation() * Scale(a->LocalScale(), p) + a->LocalPosition();
+        rot = a->LocalRotation() * rot;
+        scale = Scale(a->LocalScale(), scale);
+    }
+    w.center = p;
+    rot = rot.Normalized();
+    scale = Abs(scale);
     if (shape == VolumeShape::Sphere) {
         w.radius = std::fabs(radius) * std::max({scale.x, scale.y, scale.z});
         Vec3 r{w.radius, w.radius, w.radius};
@@ -96,7 +107,7 @@ WorldVolume TriggerVolume::World() const {
         w.boundsMax = w.center + r;
         return w;
     }
-    w.rotation = t.Rotation();
+    w.rotation = rot;
     w.halfExtents = Scale(Abs(size), scale) * 0.5f;
     // Bounds of the rotated box: each world axis gets the projected half extents.
     Vec3 ax = w.rotation * Vec3::Right(), ay = w.rotation * Vec3::Up(),
