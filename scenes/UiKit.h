@@ -30,7 +30,7 @@ inline const Engine::Color kRed{0.9f, 0.3f, 0.32f, 1};
 inline const Engine::Color kGrey{0.55f, 0.58f, 0.66f, 1};
 inline const Engine::Color kWhite{1, 1, 1, 1};
 inline const Engine::Color kPanel{0.98f, 0.97f, 0.94f, 1};
-inline const Engine::Color kDim{0.04f, 0.06f, 0.14f, 0.72f};
+inline const Engine::Color kDim{0.04f, 0.06f, 0.14f, 0.84f};
 }  // namespace Palette
 
 // Anchors and pivot at one point of the parent (0..1 each), the element `size` big,

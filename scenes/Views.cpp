@@ -122,7 +122,7 @@ void BuildLoadingView(Scene& scene, Transform* canvas, UIManager& ui) {
 
 // The board: six rival slots around the player's plate in the middle.
 GameObject& BuildLeaderBoard(Scene& scene, Transform* parent) {
-    GameObject& root = Node(scene, "LeaderBoard", parent, {{0.5f, 0.5f}, {0, -60}, {820, 840}});
+    GameObject& root = Node(scene, "LeaderBoard", parent, {{0.5f, 0.5f}, {0, -130}, {820, 840}});
     root.SetActive(false);
     Transform* t = &root.GetTransform();
     Panel(scene, "Backdrop", t, {{0.5f, 0.5f}, {0, 0}, {860, 880}}, Color(1, 1, 1, 0.08f));
@@ -193,8 +193,8 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     Panel(scene, "EarningsPill", wt, {{0.5f, 1}, {0, -480}, {560, 130}}, Color(0, 0, 0, 0.35f));
     c.textEarnings =
         &Text(scene, "Earnings", wt, {{0.5f, 1}, {0, -480}, {520, 110}}, "+$0", 84, P::kGold);
-    Text(scene, "Ranking", wt, {{0.5f, 0.5f}, {0, 420}, {800, 80}},
-         Icons::WithIcon(Icons::Id::Trophy, "TOP RUNNERS"), 56, P::kGold);
+    Text(scene, "Ranking", wt, {{0.5f, 1}, {0, -605}, {800, 70}},
+         Icons::WithIcon(Icons::Id::Trophy, "TOP RUNNERS"), 52, P::kGold);
     GameObject& board = BuildLeaderBoard(scene, wt);
     auto& showBoard = win.AddComponent<ActivateWithView>();
     showBoard.target = &board;
@@ -223,14 +223,14 @@ void SettingsRow(Scene& scene, Transform* panel, float y, const char* label,
     Transform* rt = &row.face->GetTransform();
     TextLabel& icon = Text(scene, "Icon", rt, {{0, 0.5f}, {40, 0}, {90, 90}, {0, 0.5f}},
                            Icons::Icon(on, ""), 64, P::kInk, false);
-    TextLabel& name = Text(scene, "Label", rt, {{0, 0.5f}, {140, 0}, {330, 90}, {0, 0.5f}}, label,
+    TextLabel& name = Text(scene, "Label", rt, {{0, 0.5f}, {140, 0}, {280, 90}, {0, 0.5f}}, label,
                            58, P::kInk, false);
     name.alignment = TextAlignment::Left;
     Image& track =
         Panel(scene, "Track", rt, {{1, 0.5f}, {-40, 0}, {200, 100}, {1, 0.5f}}, P::kGreen);
     Transform* tt = &track.GetTransform();
     Image& knob = Panel(scene, "Knob", tt, {{0.5f, 0.5f}, {40, 0}, {84, 84}}, P::kWhite);
-    TextLabel& state = Text(scene, "State", rt, {{1, 0.5f}, {-260, 0}, {120, 70}, {1, 0.5f}}, "ON",
+    TextLabel& state = Text(scene, "State", rt, {{1, 0.5f}, {-250, 0}, {90, 70}, {1, 0.5f}}, "ON",
                             44, P::kInk, false);
     state.alignment = TextAlignment::Right;
     auto& toggle = row.face->GetGameObject().AddComponent<SettingsToggle>();
@@ -283,7 +283,12 @@ void BuildPauseView(Scene& scene, Transform* canvas, UIManager& ui) {
                Icons::WithIcon(Icons::Id::Home, "EXIT"), 80, 1, [ctl] {
                    if (ViewPauseController* p = ctl.Get()) p->OnButtonExitClick();
                });
-    GearButton(scene, t, {{1, 1}, {-40, -40}, {150, 150}, {1, 1}}, ui);
+    Ref<UIManager> manager = &ui;
+    MakeButton(scene, "ButtonSettings", t, {{0.5f, 0.5f}, {0, -420}, {520, 160}},
+               Color(0.16f, 0.19f, 0.32f, 0.95f), Icons::WithIcon(Icons::Id::Gear, "SETTINGS"), 64,
+               1, [manager] {
+                   if (UIManager* m = manager.Get()) m->ShowView(m->viewSettings.Get());
+               });
 }
 
 }  // namespace
