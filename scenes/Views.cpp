@@ -117,7 +117,8 @@ void BuildLoadingView(Scene& scene, Transform* canvas, UIManager& ui) {
     Dim(scene, t, P::kInk);
     view.GetGameObject().AddComponent<ViewLoadingController>().BindView(view);
     ui.viewLoading = &view;
-    Text(scene, "Loading", t, {{0.5f, 0.5f}, {0, 0}, {900, 140}}, "LOADING...", 96, P::kWhite);
+    Text(scene, "Title", t, {{0.5f, 0.5f}, {0, 150}, {1000, 190}}, "TAVRIK", 170, P::kGold);
+    Text(scene, "Loading", t, {{0.5f, 0.5f}, {0, -60}, {900, 120}}, "LOADING...", 80, P::kWhite);
 }
 
 // The board: six rival slots around the player's plate in the middle.
