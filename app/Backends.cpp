@@ -1,5 +1,8 @@
 #include "app/Backends.h"
 
+#include "app/StartupTimings.h"
+#include "platform/render/Font.h"
+
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "platform/backends/headless/HeadlessLoop.h"
@@ -52,9 +55,20 @@ class WindowBackends : public RunBackends {
         wo.height = o.windowHeight;
         wo.screenshot = o.screenshot;
         shot_ = o.screenshot;
+        StartupTimings& timings = StartupTimings::Get();
+        wo.onStartupStep = [&timings](const char* step) {
+            if (std::string(step) == "first frame shown")
+                timings.FirstFrameShown();
+            else
+                timings.Mark(step);
+        };
+        // The font first (the renderer uploads its atlas): cached or baked.
+        const Engine::Font& font = Engine::Font::Default();
+        timings.Mark(font.LoadedFromCache() ? "font atlas (from the cache)" : "font atlas (baked)");
         if (!run_.Open(wo, error)) return false;
         // Sound: OpenAL, or one log line and silence when there is no device.
         Engine::SetAudioOutput(Engine::OpenSoundOutput());
+        timings.Mark("sound output");
         return true;
     }
     uint64_t Run(Engine::Engine& engine, int64_t maxFrames,

@@ -99,6 +99,11 @@ const std::vector<Flag>& Flags() {
              o.recordInput = v;
              return !v.empty();
          }},
+        {"--timings", nullptr, "print how long start-up took, step by step, to the first frame",
+         [](const std::string&, RunnerOptions& o) {
+             o.timings = true;
+             return true;
+         }},
         {"--bot", nullptr, "a bot plays: touches to start and steers by drags",
          [](const std::string&, RunnerOptions& o) {
              o.bot = true;

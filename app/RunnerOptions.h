@@ -20,6 +20,7 @@ struct RunnerOptions {
     int64_t dumpLevel = -1;      // --dump-level N: print level N's layout and exit
     int64_t startingLevel = -1;  // with --dump-level: this starting level, else the stored one
     int64_t shieldLevel = -1;    // with --dump-level: this shield level, else the stored one
+    bool timings = false;        // --timings: print the start-up steps and the first frame
 };
 
 enum class ParseOutcome { Run, Help, Error };

@@ -11,6 +11,7 @@
 #include "app/Backends.h"
 #include "app/LevelTally.h"
 #include "app/RunnerOptions.h"
+#include "app/StartupTimings.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
@@ -100,13 +101,18 @@ int Run(const App::RunnerOptions& options) {
     else if (haveDir)
         Engine::LogWarning("runner: cannot write " + dataDir + "/runner.log");
 
+    App::StartupTimings& timings = App::StartupTimings::Get();
+    timings.SetEnabled(options.timings);
+    timings.Mark("data folder and log");
     App::InstallPreferenceStore(dataDir);
     InstallStopHandlers();
+    timings.Mark("preference store");
 
     int status = 0;
     {
         Engine::Engine engine;
         RegisterGameScenes(engine);
+        timings.Mark("scenes registered");
         std::unique_ptr<App::RunBackends> backends = App::ChooseBackends(engine, options);
         // Input from a script or the bot goes through the same path as a backend's.
         if (!options.inputScript.empty()) engine.AddInputSource([&script] { script.Feed(); });
@@ -125,6 +131,7 @@ int Run(const App::RunnerOptions& options) {
         if (!backends) {
             status = 1;
         } else if (engine.LoadScene(kBootSceneName)) {
+            timings.Mark("boot scene loaded");
             Engine::Log(std::string("runner: ") + backends->Name() + ", data in " + dataDir);
             uint64_t frames = backends->Run(engine, options.frames, [&engine] {
                 if (g_stopSignal) engine.Quit();
@@ -169,6 +176,7 @@ int Run(const App::RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    App::StartupTimings::Get().Start();
     App::RunnerOptions options;
     std::string error;
     switch (App::ParseRunnerOptions(argc, argv, options, error)) {

@@ -44,6 +44,12 @@ else()
     if(TAVRIK_EGL_LIB)
         target_link_libraries(tavrik_backend_libs INTERFACE ${TAVRIK_EGL_LIB})
     endif()
+    # X11 for keeping the screen awake (the screen saver's reset; GLFW has no call).
+    find_library(TAVRIK_X11_LIB NAMES X11)
+    if(TAVRIK_X11_LIB AND EXISTS /usr/include/X11/Xlib.h)
+        target_link_libraries(tavrik_backend_libs INTERFACE ${TAVRIK_X11_LIB})
+        target_compile_definitions(tavrik_backend_libs INTERFACE TAVRIK_HAVE_X11=1)
+    endif()
     # Sound: Debian's OpenAL Soft (libopenal-dev).
     find_package(OpenAL REQUIRED)
     if(TARGET OpenAL::OpenAL)

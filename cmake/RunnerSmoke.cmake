@@ -71,6 +71,11 @@ else()
     file(READ ${WORK}/shot.png head LIMIT 24 HEX)
     # PNG signature, then the IHDR width 360 (0x168) and height 640 (0x280).
     expect_match("${head}" "^89504e470d0a1a0a0000000d4948445200000168" "screenshot header")
+    # --timings: the start-up steps and the first frame; the second launch takes the
+    # font atlas from the cache the first one left in the data folder.
+    expect_run(0 --frames 2 --timings --data-dir ${WORK}/data)
+    expect_match("${out}${err}" "timings: font atlas \\(from the cache\\).*timings: first frame shown [0-9.]+ ms after start"
+        "--timings")
     # No font file: one log line, and the game runs on without text.
     file(MAKE_DIRECTORY ${WORK}/no-assets)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env TAVRIK_ASSETS=${WORK}/no-assets

@@ -84,8 +84,10 @@ class Engine {
     // Application settings the game asks for; a window honours them, headless ignores them.
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // -1: never sleep. The desktop window keeps the screen awake then on X11 only
+    // (GlfwWindow.h); other values leave the system's own timeout alone.
     int SleepTimeout() const { return sleepTimeout_; }
-    void SetSleepTimeout(int t) { sleepTimeout_ = t; }  // -1: never sleep
+    void SetSleepTimeout(int t) { sleepTimeout_ = t; }
 
     // Focus lost (true) or regained (false): OnAppPause on the active scene.
     void SetAppPaused(bool paused);

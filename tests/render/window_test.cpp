@@ -86,6 +86,26 @@ TEST_CASE(
     Input::Reset();
 }
 
+TEST_CASE("a game that asks never to sleep keeps the X11 screen saver from starting") {
+    RenderFixture f(300, 300);
+    if (!f.ready) return;
+    f.window.AttachEngine(&f.world.engine);
+    f.world.engine.SetSleepTimeout(0);  // the system's timeout: left alone
+    f.window.PollEvents();
+    CHECK(f.window.KeepAwakeResets() == 0);
+    f.world.engine.SetSleepTimeout(-1);
+    f.window.PollEvents();
+#ifdef TAVRIK_HAVE_X11
+    CHECK(f.window.KeepAwakeResets() == 1);
+    // Not on every frame: once per kKeepAwakeSeconds.
+    f.window.PollEvents();
+    CHECK(f.window.KeepAwakeResets() == 1);
+#else
+    MESSAGE("built without libX11: the window cannot keep the screen awake");
+#endif
+    f.window.AttachEngine(nullptr);
+}
+
 TEST_CASE("F11 toggles fullscreen and back to the window's size") {
     RenderFixture f(540, 960);
     if (!f.ready) return;

@@ -2,6 +2,17 @@
 
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
+#ifdef TAVRIK_HAVE_X11
+// The three X11 calls keeping the screen awake needs, declared here: Xlib.h's
+// macros (None, Status, ...) would clash with our names, and GLFW's native
+// header also wants the XRandR headers.
+struct _XDisplay;
+extern "C" {
+_XDisplay* glfwGetX11Display(void);
+int XResetScreenSaver(_XDisplay*);
+int XFlush(_XDisplay*);
+}
+#endif
 
 #include <cstdlib>
 
@@ -147,6 +158,22 @@ void GlfwWindow::PollEvents() {
     if (!window_) return;
     glfwPollEvents();
     RefreshSize();
+    KeepAwake();
+}
+
+void GlfwWindow::KeepAwake() {
+    if (!engine_ || engine_->SleepTimeout() != -1) return;
+    double now = glfwGetTime();
+    if (now - lastKeepAwake_ < kKeepAwakeSeconds) return;
+    lastKeepAwake_ = now;
+#ifdef TAVRIK_HAVE_X11
+    // Null when the window is not on X11 (Wayland): nothing to reset there.
+    if (_XDisplay* d = glfwGetX11Display()) {
+        XResetScreenSaver(d);
+        XFlush(d);
+        ++keepAwakeResets_;
+    }
+#endif
 }
 
 void GlfwWindow::SwapBuffers() {

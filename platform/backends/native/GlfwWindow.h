@@ -3,6 +3,14 @@
 // F11 for fullscreen. PollEvents feeds the engine's Input (mouse position and
 // buttons, keys, screen size and density); focus changes become
 // Engine::SetAppPaused and closing the window asks the engine to quit.
+//
+// Keeping the screen awake: while the attached engine's SleepTimeout() is -1
+// (never sleep), PollEvents resets the X11 screen saver's idle timer every
+// kKeepAwakeSeconds, so neither the saver nor the display's power saving starts
+// while the game runs without input (watching the leaderboard, say). GLFW has no
+// call for this; it works when the window is on X11 and the build links libX11
+// (TAVRIK_HAVE_X11). On Wayland or other platforms the request is not honoured:
+// GLFW offers no idle inhibitor there. (The browser build uses the page's wake lock.)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,8 +72,13 @@ class GlfwWindow {
     void HandleMouseButton(int button, bool down);
     void HandleFocus(bool focused);
 
+    static constexpr double kKeepAwakeSeconds = 20;
+    // Screen-saver resets sent so far (what keeping the screen awake did).
+    int KeepAwakeResets() const { return keepAwakeResets_; }
+
   private:
     void RefreshSize();
+    void KeepAwake();
 
     void* window_ = nullptr;  // GLFWwindow
     Engine* engine_ = nullptr;
@@ -74,6 +87,8 @@ class GlfwWindow {
     bool fullscreen_ = false;
     int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
     bool glfwUp_ = false;
+    double lastKeepAwake_ = -1e9;
+    int keepAwakeResets_ = 0;
 };
 
 // Writes RGBA pixels (rows top first) as a PNG; false with a log line on failure.

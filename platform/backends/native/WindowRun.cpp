@@ -31,11 +31,13 @@ bool WindowRun::Open(const WindowRunOptions& o, std::string& error) {
         parts_.reset();
         return false;
     }
+    if (o.onStartupStep) o.onStartupStep("window and GL context");
     if (!parts_->renderer.Init()) {
         error = "this display has no usable OpenGL ES 3";
         parts_.reset();
         return false;
     }
+    if (o.onStartupStep) o.onStartupStep("renderer (programs, font texture)");
     Log("Window: " + std::to_string(parts_->window.FramebufferWidth()) + "x" +
         std::to_string(parts_->window.FramebufferHeight()) + " pixels, " +
         parts_->renderer.ContextDescription());
@@ -70,6 +72,7 @@ uint64_t WindowRun::Run(Engine& engine, int64_t maxFrames, const std::function<b
             if (screenshotOk_) Log("Screenshot: " + options_.screenshot);
         }
         window.SwapBuffers();
+        if (frames == 1 && options_.onStartupStep) options_.onStartupStep("first frame shown");
         // The game's frame-rate setting: vsync paces at the display's rate; a lower
         // target waits out the rest of its frame.
         int target = engine.TargetFrameRate();

@@ -22,6 +22,9 @@ struct WindowRunOptions {
     int height = 960;
     std::string screenshot;  // PNG of the last frame of a run with a frame count
     bool vsync = true;
+    // Told when a start-up step ends ("window", "renderer", "first frame shown"),
+    // for the runner's --timings.
+    std::function<void(const char* step)> onStartupStep;
 };
 
 class WindowRun {
