@@ -143,20 +143,20 @@ void LevelData::OnFrame() {
 void LevelData::DetectFirstTouch() {
     if (bIsFirstTouchOccured) return;
     if (!InputHelper::IsMouseOrTouchExists()) return;
-#ifdef __EMSCRIPTEN__
-    // Browser build (phones): the first finger in its began phase. A desktop browser's
-    // mouse reaches us as a finger too.
-    if (Engine::Input::TouchCount() > 0 &&
-        Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Began)
-        OnFirstTouchOccured();
-#else
-    // Desktop window and headless runs: the primary mouse button pressed this frame
+    if (Engine::Input::TouchScreen()) {
+        // A touch screen (a phone's browser; a desktop browser's mouse reaches us as a
+        // finger too): the first finger in its began phase.
+        if (Engine::Input::TouchCount() > 0 &&
+            Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Began)
+            OnFirstTouchOccured();
+        return;
+    }
+    // A mouse (desktop window, headless runs): the primary button pressed this frame
     // (the mouse also feeds the finger that the touch-presence test reads). A script
     // or test that wants a first touch here presses the mouse button.
     if ((Engine::Input::GetMouseButton(0) || Engine::Input::GetMouseButtonUp(0)) &&
         Engine::Input::GetMouseButtonDown(0))
         OnFirstTouchOccured();
-#endif
 }
 
 }  // namespace Tavrik

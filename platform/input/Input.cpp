@@ -26,6 +26,7 @@ struct State {
     Vec2 mouse;
     bool mousePresent = false;
     bool mouseActsAsTouch = true;
+    bool touchScreen = false;
     unsigned long long pressSerial = 0;
     Vec2 screen{540, 960};
     float dpi = 1.0f;
@@ -143,6 +144,12 @@ void Input::SetMouseActsAsTouch(bool on) {
 bool Input::MouseActsAsTouch() {
     return S().mouseActsAsTouch;
 }
+void Input::SetTouchScreen(bool on) {
+    S().touchScreen = on;
+}
+bool Input::TouchScreen() {
+    return S().touchScreen;
+}
 
 void Input::SetScreen(Vec2 sizePixels, float dpiScale) {
     S().screen = sizePixels;
@@ -234,10 +241,12 @@ void Input::BeginFrame() {
 void Input::Reset() {
     State& s = S();
     bool actsAsTouch = s.mouseActsAsTouch;
+    bool touchScreen = s.touchScreen;
     Vec2 screen = s.screen;
     float dpi = s.dpi;
     s = State{};
     s.mouseActsAsTouch = actsAsTouch;
+    s.touchScreen = touchScreen;
     s.screen = screen;
     s.dpi = dpi;
 }

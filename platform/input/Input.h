@@ -90,6 +90,11 @@ class Input {
     static void FeedKey(Key k, bool down);
     static void SetMouseActsAsTouch(bool on);  // desktop default on
     static bool MouseActsAsTouch();
+    // Whether the device's own pointer is a touch screen (a phone's browser) rather
+    // than a mouse (a desktop window, headless runs). Set by the input backend; the
+    // game reads it where a touch screen and a mouse start things differently.
+    static void SetTouchScreen(bool on);  // default off
+    static bool TouchScreen();
     static void SetScreen(Vec2 sizePixels, float dpiScale);
 
     // --- engine ---

@@ -276,17 +276,22 @@ TEST_CASE("a tap shorter than a frame still counts as the first touch") {
     CHECK(t.touches() == 1);
 }
 
-TEST_CASE("a finger without the mouse: counts in the browser build, not in native builds") {
-    TouchWorld t;
-    Input::SetMouseActsAsTouch(false);
-    Input::FeedTouch(3, {200, 400}, true);
-    t.f.step();
-#ifdef __EMSCRIPTEN__
-    CHECK(t.touches() == 1);
-#else
-    CHECK(t.touches() == 0);
-#endif
-    Input::SetMouseActsAsTouch(true);
+TEST_CASE("a finger without the mouse counts on a touch screen, not where the pointer is a mouse") {
+    for (bool touchScreen : {false, true}) {
+        CAPTURE(touchScreen);
+        TouchWorld t;
+        Input::SetTouchScreen(touchScreen);
+        Input::SetMouseActsAsTouch(false);
+        Input::FeedTouch(3, {200, 400}, true);
+        t.f.step();
+        CHECK(t.touches() == (touchScreen ? 1 : 0));
+        // A finger held from before is no new first touch on the next level either.
+        t.f.step(3);
+        CHECK(t.touches() == (touchScreen ? 1 : 0));
+        Input::FeedTouch(3, {200, 400}, false);
+        Input::SetMouseActsAsTouch(true);
+        Input::SetTouchScreen(false);
+    }
 }
 
 TEST_CASE("a mouse button without a finger is no touch") {

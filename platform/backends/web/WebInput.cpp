@@ -84,6 +84,9 @@ WebInput::~WebInput() {
 void WebInput::Install() {
     if (installed_) return;
     installed_ = true;
+    // A page is played by touch on phones; a desktop browser's mouse reaches the game
+    // as a finger too, so the touch-screen rules serve both.
+    Input::SetTouchScreen(true);
     emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, OnTouch);
