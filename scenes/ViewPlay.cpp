@@ -109,7 +109,19 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     Image& badge = Panel(scene, "NextBadge", t, {{0.5f, 1}, {330, -280}, {110, 110}}, P::kInk);
     c.textLevelTo = &Text(scene, "LevelTo", &badge.GetTransform(),
                           {{0.5f, 0.5f}, {0, 2}, {100, 90}}, "2", 60, P::kGold, false);
-    c.textScore = &Text(scene, "Score", t, {{0.5f, 1}, {40, -380}, {460, 80}}, "0", 60, P::kWhite);
+    // The score sits under the bar on a dark pill with its caption, so the number never
+    // reads as a stray label over the road.
+    Image& pill =
+        Panel(scene, "ScorePill", t, {{0.5f, 1}, {40, -362}, {250, 62}}, Color(0, 0, 0, 0.4f));
+    Transform* pt = &pill.GetTransform();
+    TextLabel& caption =
+        Text(scene, "ScoreCaption", pt, {{0.5f, 0.5f}, {-4, 0}, {140, 50}, {1, 0.5f}}, "SCORE", 34,
+             Color(1, 1, 1, 0.9f), false);
+    caption.alignment = TextAlignment::Right;
+    TextLabel& score = Text(scene, "Score", pt, {{0.5f, 0.5f}, {8, 0}, {110, 50}, {0, 0.5f}}, "0",
+                            42, P::kGold, false);
+    score.alignment = TextAlignment::Left;
+    c.textScore = &score;
 
     // Controls helper: a hand that shows the drag, for the first seconds of a run.
     GameObject& helper = Node(scene, "ControlsHelper", t, {{0.5f, 0}, {0, 1000}, {700, 320}});
