@@ -48,11 +48,14 @@ class Event<void(Args...)> {
         // Hold the list as it is now; subscriptions during the raise copy it first.
         std::shared_ptr<const List> snapshot = entries_;
         for (const Entry& e : *snapshot)
-            e.fn(args...);
+            if (e.fn) e.fn(args...);  // an emptied entry was unsubscribed
     }
 
-    size_t Count() const { return entries_ ? entries_->size() : 0; }
-    void Clear() { entries_.reset(); }
+    size_t Count() const { return entries_ ? entries_->size() - removed_ : 0; }
+    void Clear() {
+        entries_.reset();
+        removed_ = 0;
+    }
 
   private:
     using MethodKey = std::array<unsigned char, 32>;
@@ -72,26 +75,49 @@ class Event<void(Args...)> {
     }
 
     List& Writable() {
-        if (!entries_)
+        if (!entries_) {
             entries_ = std::make_shared<List>();
-        else if (entries_.use_count() > 1)
-            entries_ = std::make_shared<List>(*entries_);
+        } else if (entries_.use_count() > 1) {
+            // A raise holds the list: copy it, leaving the emptied entries behind.
+            auto copy = std::make_shared<List>();
+            copy->reserve(entries_->size() - removed_);
+            for (const Entry& e : *entries_)
+                if (e.fn) copy->push_back(e);
+            entries_ = std::move(copy);
+            removed_ = 0;
+        }
         return *entries_;
     }
-    void Add(Entry e) { Writable().push_back(std::move(e)); }
+    void Add(Entry e) {
+        if (!e.fn) return;  // nothing to call
+        Writable().push_back(std::move(e));
+    }
+    // Unsubscribing empties the entry in place and the list is compacted once half of
+    // it is empty, so a level's objects leaving a hub one by one cost linear time, not
+    // one shift of the whole list each.
     void RemoveOne(const void* receiver, const MethodKey& key) {
         if (!entries_) return;
         const List& l = *entries_;
         for (size_t i = 0; i < l.size(); ++i) {
-            if (l[i].receiver == receiver && l[i].method == key) {
+            if (l[i].fn && l[i].receiver == receiver && l[i].method == key) {
                 List& w = Writable();
-                w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+                if (&w != &l) {  // copied without the emptied entries: find it again
+                    for (i = 0; !(w[i].receiver == receiver && w[i].method == key); ++i) {
+                    }
+                }
+                w[i].fn = nullptr;
+                w[i].receiver = nullptr;
+                if (++removed_ * 2 > w.size()) {
+                    std::erase_if(w, [](const Entry& e) { return !e.fn; });
+                    removed_ = 0;
+                }
                 return;
             }
         }
     }
 
     std::shared_ptr<List> entries_;
+    size_t removed_ = 0;  // emptied entries still in entries_
 };
 
 }  // namespace Tavrik::Engine

@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,4 +157,46 @@ TEST_CASE("keyed handlers, inherited methods and reference arguments") {
     e.Unsubscribe(&d, &Derived::Hook);
     e.Raise("y");
     CHECK(g_log == std::vector<std::string>{"k2.y"});
+}
+
+TEST_CASE("many receivers leaving one by one keep the others in order") {
+    // A level's objects leave a hub in creation order, in reverse, or every other one;
+    // whatever the order, the rest stay subscribed in their order, and a receiver
+    // subscribed twice loses its first entry first.
+    enum Order { Forward, Backward, EveryOther };
+    for (Order order : {Forward, Backward, EveryOther}) {
+        CAPTURE(order);
+        Event<OnScoreDelegate> e;
+        std::vector<Listener> ls(40);
+        for (size_t i = 0; i < ls.size(); ++i) {
+            ls[i].name = std::to_string(i);
+            e.Subscribe(&ls[i], &Listener::Score);
+        }
+        e.Subscribe(&ls[0], &Listener::Score);  // a second entry for receiver 0, last
+        std::vector<size_t> leaving;
+        for (size_t i = 0; i < 30; ++i)
+            leaving.push_back(order == Forward ? i : order == Backward ? 39 - i : (2 * i) % 40);
+        if (order == EveryOther) leaving.resize(20);  // the even ones
+        std::vector<std::string> want;
+        for (size_t k = 0; k < leaving.size(); ++k) {
+            e.Unsubscribe(&ls[leaving[k]], &Listener::Score);
+            CHECK(e.Count() == 41 - (k + 1));
+        }
+        for (size_t i = 0; i < ls.size(); ++i)
+            if (std::find(leaving.begin(), leaving.end(), i) == leaving.end())
+                want.push_back(std::to_string(i) + ".score1");
+        // Receiver 0's second entry, at the end, is called whether or not its first left.
+        want.push_back("0.score1");
+        g_log.clear();
+        e.Raise(1);
+        CHECK(g_log == want);
+        // A receiver that is gone for good is ignored; new ones go to the end.
+        e.Unsubscribe(&ls[leaving[0]], &Listener::Bonus);
+        e.Subscribe(&ls[1], &Listener::Bonus);
+        g_log.clear();
+        e.Raise(2);
+        REQUIRE_FALSE(g_log.empty());
+        CHECK(g_log.back() == "1.bonus2");
+        CHECK(g_log.size() == want.size() + 1);
+    }
 }
