@@ -286,20 +286,27 @@ int FontFile::CoverageIndex(size_t table, int glyph) const {
         }
     } else if (U16(table) == 2) {
         if (!Inside(table + 4, 6 * count, gpos_)) return -1;
-        size_t lo = 0, hi = count;
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            size_t r = table + 4 + 6 * mid;
-            int first = U16(r), last = U16(r + 2);
-            if (glyph < first)
-                hi = mid;
-            else if (glyph > last)
-                lo = mid + 1;
-            else
-                return U16(r + 4) + glyph - first;
-        }
+        size_t r = FindRange(table + 4, count, glyph);
+        if (r) return U16(r + 4) + glyph - U16(r);
     }
     return -1;
+}
+
+size_t FontFile::FindRange(size_t records, size_t count, int glyph) const {
+    // Range records (first, last, value) sorted by glyph; the caller checked they are
+    // inside the table.
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        size_t r = records + 6 * mid;
+        if (glyph < U16(r))
+            hi = mid;
+        else if (glyph > U16(r + 2))
+            lo = mid + 1;
+        else
+            return r;
+    }
+    return 0;
 }
 
 int FontFile::GlyphClass(size_t table, int glyph) const {
@@ -316,19 +323,8 @@ int FontFile::GlyphClass(size_t table, int glyph) const {
     if (U16(table) == 2) {
         size_t count = U16(table + 2);
         if (!Inside(table + 4, 6 * count, gpos_)) return -1;
-        size_t lo = 0, hi = count;
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            size_t r = table + 4 + 6 * mid;
-            int first = U16(r), last = U16(r + 2);
-            if (glyph < first)
-                hi = mid;
-            else if (glyph > last)
-                lo = mid + 1;
-            else
-                return U16(r + 4);
-        }
-        return 0;
+        size_t r = FindRange(table + 4, count, glyph);
+        return r ? U16(r + 4) : 0;
     }
     return -1;
 }

@@ -51,6 +51,8 @@ class FontFile {
     bool OutlineIsSound(int glyph, int depth) const;
     int CoverageIndex(size_t table, int glyph) const;
     int GlyphClass(size_t table, int glyph) const;
+    // The offset of the range record holding glyph, or 0 when none does.
+    size_t FindRange(size_t records, size_t count, int glyph) const;
     int PairAdjust(size_t subtable, int coverageIndex, int glyph1, int glyph2, bool& decided) const;
     int OldKern(int glyph1, int glyph2) const;
 
