@@ -1,11 +1,24 @@
 #include "platform/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 
 namespace Tavrik::Engine {
+
+namespace {
+std::atomic<uint64_t> gStamp{0};
+}  // namespace
+
+uint64_t Transform::NextStamp() {
+    return gStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t Transform::CurrentStamp() {
+    return gStamp.load(std::memory_order_relaxed);
+}
 
 Vec3 Transform::Position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -13,6 +26,7 @@ Vec3 Transform::Position() const {
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 Quat Transform::Rotation() const {
@@ -22,6 +36,7 @@ Quat Transform::Rotation() const {
 void Transform::SetRotation(Quat world) {
     localRotation_ =
         parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world.Normalized();
+    Touch();
 }
 
 Vec3 Transform::LossyScale() const {
@@ -86,6 +101,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Touch();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object relative to its parent, with
 // the world values derived on demand. A transform belongs to its GameObject and
 // lives exactly as long; the parent/child links are kept by the engine.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ enum class Space { Self, World };
 
 class Transform {
   public:
-    explicit Transform(GameObject* owner) : owner_(owner) {}
+    explicit Transform(GameObject* owner) : owner_(owner), stamp_(NextStamp()) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -24,13 +25,38 @@ class Transform {
 
     // Local values (relative to the parent).
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.Normalized();
+        Touch();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::Euler(e);
+        Touch();
+    }
+
+    // Change stamps. Every change of a transform's local values or of its parent
+    // takes a fresh number from one counter shared by all transforms, so whatever
+    // is derived from a world pose (a trigger volume's world box) can remember
+    // CurrentStamp() when it computed it and is still good while ChangedSince(that)
+    // is false. ChangedSince walks up the parents, comparing numbers only.
+    uint64_t Stamp() const { return stamp_; }
+    bool ChangedSince(uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->stamp_ > stamp) return true;
+        return false;
+    }
+    static uint64_t CurrentStamp();
 
     // World values.
     Vec3 Position() const;
@@ -74,6 +100,9 @@ class Transform {
 
   private:
     friend class Scene;
+    static uint64_t NextStamp();
+    void Touch() { stamp_ = NextStamp(); }
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -81,6 +110,7 @@ class Transform {
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    uint64_t stamp_;
 };
 
 }  // namespace Tavrik::Engine

@@ -85,10 +85,23 @@ bool Overlap(const WorldVolume& a, const WorldVolume& b) {
 
 WorldVolume TriggerVolume::World() const {
     const Transform& t = GetTransform();
+    if (worldStamp_ != 0 && shape == worldShape_ && center == worldCenter_ && size == worldSize_ &&
+        radius == worldRadius_ && !t.ChangedSince(worldStamp_))
+        return world_;
+    worldStamp_ = Transform::CurrentStamp();
+    worldShape_ = shape;
+    worldCenter_ = center;
+    worldSize_ = size;
+    worldRadius_ = radius;
+    world_ = Compute();
+    return world_;
+}
+
+WorldVolume TriggerVolume::Compute() const {
+    const Transform& t = GetTransform();
     WorldVolume w;
     w.shape = shape;
-    // One walk up the parents gives the centre, the rotation and the scale together
-    // (the contact system asks this of every volume each frame).
+    // One walk up the parents gives the centre, the rotation and the scale together.
     Vec3 p = center, scale = t.LocalScale();
     Quat rot = t.LocalRotation();
     p = t.LocalRotation() * Scale(t.LocalScale(), p) + t.LocalPosition();

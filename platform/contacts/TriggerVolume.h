@@ -58,6 +58,8 @@ class TriggerVolume : public Component {
         radius = sphereRadius;
     }
 
+    // Kept between calls while neither the shape nor any transform up the chain
+    // changed (Transform::ChangedSince): most volumes in a level never move.
     WorldVolume World() const;
     bool Overlaps(const TriggerVolume& other) const { return Overlap(World(), other.World()); }
     // The layer number of its object (Layers.h).
@@ -69,8 +71,16 @@ class TriggerVolume : public Component {
 
   private:
     friend class ContactSystem;
+    WorldVolume Compute() const;
+
     size_t slot_ = 0;
     uint32_t id_ = 0;
+    // The last world volume and what it was made from; stamp 0 = none yet.
+    mutable WorldVolume world_;
+    mutable uint64_t worldStamp_ = 0;
+    mutable VolumeShape worldShape_ = VolumeShape::Box;
+    mutable Vec3 worldCenter_, worldSize_;
+    mutable float worldRadius_ = 0;
 };
 
 }  // namespace Tavrik::Engine

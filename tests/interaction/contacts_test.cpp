@@ -136,6 +136,78 @@ TEST_CASE("the centre offset moves the volume with the object") {
     CHECK(a.volume->Overlaps(*b.volume));
 }
 
+TEST_CASE("a volume still at home follows what its parents do between steps") {
+    // The wall never moves itself: its parents do. Each step must see the wall
+    // where the whole chain puts it now, not where it was when last looked at.
+    TestWorld w;
+    GameObject& road = w.scene().CreateObject("road");
+    GameObject& piece = w.scene().CreateObject("piece");
+    piece.GetTransform().SetParent(&road.GetTransform());
+    Body wall = Box(w, "wall", {0, 0, 10});
+    wall.go->GetTransform().SetParent(&piece.GetTransform());
+    Body runner = Ball(w, "runner", {0, 0, 0});
+    GameObject& other = w.scene().CreateObject("other");
+    other.GetTransform().SetPosition({0, 0, -10});
+
+    struct Move {
+        std::string what;
+        std::function<void()> change;
+        size_t entries;
+    };
+    const Move moves[] = {
+        {"nothing yet", [] {}, 0},
+        {"the road moves the wall onto the runner",
+         [&] {
+             road.GetTransform().SetPosition({0, 0, -10});
+         },
+         1},
+        {"the piece turns it away behind",
+         [&] {
+             piece.GetTransform().Rotate({0, 180, 0});
+         },
+         1},
+        {"reparented keeping its local place, it lands on the runner again",
+         [&] { wall.go->GetTransform().SetParent(&other.GetTransform(), false); }, 2},
+        {"its new parent carries it off",
+         [&] {
+             other.GetTransform().SetPosition({0, 0, 40});
+         },
+         2},
+        {"moved while switched off, it is where it went when back on",
+         [&] {
+             wall.volume->SetEnabled(false);
+             other.GetTransform().SetPosition({0, 0, -10});
+             w.step();
+             wall.volume->SetEnabled(true);
+         },
+         3},
+        {"carried off again while its object is inactive",
+         [&] {
+             wall.go->SetActive(false);
+             other.GetTransform().SetLocalScale({1, 1, 0.25f});
+             w.step();
+             wall.go->SetActive(true);
+         },
+         3},
+        {"a longer box reaches the runner without any transform change",
+         [&] {
+             wall.volume->size = {1, 1, 80};
+         },
+         4},
+    };
+    for (const Move& m : moves) {
+        CAPTURE(m.what);
+        runner.go->GetTransform().SetPosition({0, 0, 0});
+        m.change();
+        w.step();
+        CHECK(runner.rec->entered.size() == m.entries);
+        // Step apart once so the next row's overlap is a fresh entry.
+        runner.go->GetTransform().SetPosition({0, 0, 1000});
+        w.step();
+    }
+    CHECK(wall.rec->entered == Names{"runner", "runner", "runner", "runner"});
+}
+
 TEST_CASE("disabled volumes and inactive objects take no part, and forget their pairs") {
     TestWorld w;
     Body pad = Box(w, "pad", {0, 0, 0});
