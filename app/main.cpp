@@ -93,7 +93,9 @@ int Run(const App::RunnerOptions& options) {
                            "; nothing is kept after this run");
     Engine::DataFolder::SetUserDataDir(dataDir);
     // The font's baked atlas is kept beside the store: later launches skip the bake.
-    if (haveDir) Engine::Font::SetDefaultCacheFile(dataDir + "/font-atlas.cache");
+    // A headless run draws no text, so it lays the glyphs out and never draws them.
+    if (haveDir && !options.headless)
+        Engine::Font::SetDefaultCacheFile(dataDir + "/font-atlas.cache");
 
     Engine::FileLogSink file(haveDir ? StartLogFile(dataDir) : std::string());
     if (file.IsOpen())

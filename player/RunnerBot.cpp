@@ -184,30 +184,41 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
     return seen;
 }
 
-void RunnerBot::BuyUpgrade() {
-    if (purchases_ >= nMaxPurchasesPerLevel) return;
+void RunnerBot::FindUpgradeButtons() {
+    upgrades_.clear();
+    upgradesFound_ = true;
     Engine::Engine* engine = Engine::Engine::Current();
     Engine::Scene* scene = engine ? engine->ActiveScene() : nullptr;
     if (!scene) return;
     // The starting level first (it is what wins runs), then income, then the shield.
     const char* order[] = {"UpgradeStartingLevel", "UpgradeIncome", "UpgradeShield"};
+    // Hidden ones too: the play view may not be showing yet.
+    std::vector<MetaButtonController*> metas = scene->FindObjectsOfType<MetaButtonController>(true);
     for (const char* name : order)
-        for (MetaButtonController* meta : scene->FindObjectsOfType<MetaButtonController>()) {
+        for (MetaButtonController* meta : metas) {
             bool named = false;
             for (Engine::Transform* t = &meta->GetTransform(); t && !named; t = t->Parent())
                 named = t->GetGameObject().Name() == name;
-            if (!named) continue;
-            Engine::Button* button = meta->button.Get();
-            if (!button || !button->IsInteractable() || !button->IsActiveAndEnabled()) continue;
-            auto* rect = button->GetGameObject().GetComponent<Engine::RectTransform>();
-            if (!rect) continue;
-            Engine::Rect r = rect->ScreenRect();
-            Input::FeedMousePosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-            Input::FeedMouseButton(0, true);
-            tapping_ = true;
-            ++purchases_;
-            return;
+            if (named) upgrades_.emplace_back(meta);
         }
+}
+
+void RunnerBot::BuyUpgrade() {
+    if (purchases_ >= nMaxPurchasesPerLevel) return;
+    if (!upgradesFound_) FindUpgradeButtons();
+    for (const Engine::Ref<MetaButtonController>& ref : upgrades_) {
+        MetaButtonController* meta = ref.Get();
+        Engine::Button* button = meta ? meta->button.Get() : nullptr;
+        if (!button || !button->IsInteractable() || !button->IsActiveAndEnabled()) continue;
+        auto* rect = button->GetGameObject().GetComponent<Engine::RectTransform>();
+        if (!rect) continue;
+        Engine::Rect r = rect->ScreenRect();
+        Input::FeedMousePosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        Input::FeedMouseButton(0, true);
+        tapping_ = true;
+        ++purchases_;
+        return;
+    }
 }
 
 void RunnerBot::PressPlayField() {
@@ -301,6 +312,7 @@ void RunnerBot::Feed() {
         ++started_;
         playingSince_ = -1;
         purchases_ = 0;
+        upgradesFound_ = false;
         lookScale_ = started_ == 1 ? 1.0f : random_.RandomFloat(0.7f, 1.3f);
     }
     double now = Engine::Time::TimeSinceStart();

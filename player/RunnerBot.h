@@ -18,6 +18,7 @@
 
 namespace Tavrik {
 
+class MetaButtonController;
 class PlayerController;
 
 class RunnerBot {
@@ -62,6 +63,7 @@ class RunnerBot {
     void Steer(PlayerController& player);
     std::vector<Seen> Look(PlayerController& player) const;
     void PressPlayField();
+    void FindUpgradeButtons();
     void BuyUpgrade();
     void Release();
 
@@ -76,6 +78,9 @@ class RunnerBot {
     bool gathered_ = false;
     bool tapping_ = false;
     int purchases_ = 0;
+    // The upgrade buttons in buying order, looked up once per level.
+    std::vector<Engine::Ref<MetaButtonController>> upgrades_;
+    bool upgradesFound_ = false;
     float lookScale_ = 1;
     Engine::RandomStream random_{0xb07};
 };

@@ -132,6 +132,7 @@ bool Font::LoadFile(const std::string& path, float bakePixelHeight, const std::s
         Log("Font: " + path + " is not a usable TrueType font; text will not be drawn");
         return false;
     }
+    // The cache holds the pixels, so with one the glyphs are drawn now.
     if (!cacheFile.empty() && !SaveCache(cacheFile, size, hash, px))
         Log("Font: cannot write the atlas cache " + cacheFile + "; the next launch bakes again");
     return true;
@@ -140,16 +141,35 @@ bool Font::LoadFile(const std::string& path, float bakePixelHeight, const std::s
 bool Font::LoadMemory(std::vector<unsigned char> ttf, float px) {
     loaded_ = false;
     px = std::clamp(px, 8.0f, 128.0f);
-    if (!Bake(ttf, px)) return false;
+    if (!Bake(std::move(ttf), px)) return false;
     ++version_;
     loaded_ = true;
     return true;
 }
 
-bool Font::Bake(const std::vector<unsigned char>& ttf, float px) {
+namespace {
+// Where stb_truetype puts a glyph's distance field: its pixel box grown by the
+// padding (what stbtt_GetGlyphSDF makes); false for a glyph with no outline.
+bool FieldBox(const stbtt_fontinfo& info, int glyph, float scale, int& w, int& h, int& xoff,
+              int& yoff) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
+    if (x0 == x1 || y0 == y1) return false;
+    xoff = x0 - Font::kPadding;
+    yoff = y0 - Font::kPadding;
+    w = x1 - x0 + 2 * Font::kPadding;
+    h = y1 - y0 + 2 * Font::kPadding;
+    return true;
+}
+}  // namespace
+
+bool Font::Bake(std::vector<unsigned char> ttf, float px) {
+    // The file stays with the glyphs until they are drawn.
+    auto source = std::make_shared<Source>();
+    source->ttf = std::move(ttf);
     // Every offset the rasteriser will follow is checked here first.
     FontFile file;
-    if (!file.Parse(ttf)) return false;
+    if (!file.Parse(source->ttf)) return false;
     struct Wanted {
         uint32_t cp;
         int glyph;
@@ -164,10 +184,11 @@ bool Font::Bake(const std::vector<unsigned char>& ttf, float px) {
     }
     if (wanted.size() < 2) return false;  // nothing to write with
 
+    source->faceOffset = static_cast<int>(file.FaceOffset());
     stbtt_fontinfo info{};
-    auto* bytes = const_cast<unsigned char*>(ttf.data());
-    if (!stbtt_InitFont(&info, bytes, static_cast<int>(file.FaceOffset()))) return false;
+    if (!stbtt_InitFont(&info, source->ttf.data(), source->faceOffset)) return false;
     float scale = stbtt_ScaleForPixelHeight(&info, px);
+    source->scale = scale;
     float unit = 1.0f / px;
 
     int asc, desc, gap;
@@ -176,13 +197,15 @@ bool Font::Bake(const std::vector<unsigned char>& ttf, float px) {
     descent_ = static_cast<float>(desc) * scale * unit;
     lineHeight_ = static_cast<float>(asc - desc + gap) * scale * unit;
 
-    // Printable ASCII and Latin-1; shelves packed into a square-ish atlas.
+    // Printable ASCII and Latin-1; shelves packed into a square-ish atlas. The
+    // fields themselves are drawn when the pixels are first wanted.
     atlasW_ = 512;
     atlasH_ = 512;
-    atlas_.assign(static_cast<size_t>(atlasW_ * atlasH_), 0);
+    atlas_.clear();
+    pending_.clear();
+    icons_.clear();
     glyphs_.assign(256, Glyph{});
     int penX = 1, penY = 1, rowH = 0;
-    const float pixelDistScale = kOnEdge * 255.0f / static_cast<float>(kPadding);
     for (const Wanted& want : wanted) {
         Glyph g;
         int adv, lsb;
@@ -190,23 +213,17 @@ bool Font::Bake(const std::vector<unsigned char>& ttf, float px) {
         g.advance = static_cast<float>(adv) * scale * unit;
         g.present = true;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, want.glyph, kPadding, 128,
-                                               pixelDistScale, &w, &h, &xoff, &yoff);
-        if (sdf && w > 0 && h > 0 && w < atlasW_ - 2) {
+        if (FieldBox(info, want.glyph, scale, w, h, xoff, yoff) && w < atlasW_ - 2) {
             if (penX + w + 1 > atlasW_) {
                 penX = 1;
                 penY += rowH + 1;
                 rowH = 0;
             }
-            while (penY + h + 1 > atlasH_ && atlasH_ < kMaxAtlasSide) {
-                // Out of room: grow downwards; rare, so a copy is fine.
+            // Out of room: grow downwards.
+            while (penY + h + 1 > atlasH_ && atlasH_ < kMaxAtlasSide)
                 atlasH_ *= 2;
-                atlas_.resize(static_cast<size_t>(atlasW_ * atlasH_), 0);
-            }
             if (penY + h + 1 <= atlasH_) {
-                for (int y = 0; y < h; ++y)
-                    std::copy(sdf + y * w, sdf + y * w + w,
-                              atlas_.begin() + static_cast<long>((penY + y) * atlasW_ + penX));
+                pending_.push_back({source, want.glyph, penX, penY, w, h});
                 g.x0 = static_cast<float>(xoff) * unit;
                 g.x1 = static_cast<float>(xoff + w) * unit;
                 g.y0 = -static_cast<float>(yoff + h) * unit;
@@ -219,7 +236,6 @@ bool Font::Bake(const std::vector<unsigned char>& ttf, float px) {
                 rowH = std::max(rowH, h);
             }
         }
-        if (sdf) stbtt_FreeSDF(sdf, nullptr);
         glyphs_[want.cp] = g;
     }
     for (Glyph& g : glyphs_) {
@@ -273,7 +289,8 @@ bool Font::SaveCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash
             w.Put(static_cast<uint16_t>(i));
             w.Put(kerning_[i]);
         }
-    w.Put(atlas_.data(), atlas_.size());
+    const std::vector<uint8_t>& atlas = AtlasPixels();
+    w.Put(atlas.data(), atlas.size());
     w.Put(Fnv1a(w.bytes.data(), w.bytes.size()));
 
     // Written aside and renamed, so a crash mid-write never leaves half a cache.
@@ -338,6 +355,8 @@ bool Font::LoadCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash
     glyphs_ = std::move(glyphs);
     kerning_ = std::move(kerning);
     atlas_ = std::move(atlas);
+    pending_.clear();
+    icons_.clear();
     missing_ = glyphs_['?'];
     ++version_;
     loaded_ = true;
@@ -424,28 +443,27 @@ bool Font::AddIconsFromMemory(const std::vector<unsigned char>& ttf,
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     // Icon glyphs are moved so that the icon font's descent sits on the text's.
     float shift = descent_ - static_cast<float>(desc) * scale * unit;
-
     // New shelves below the current atlas, packed in a strip of their own.
-    const float pixelDistScale = kOnEdge * 255.0f / static_cast<float>(kPadding);
-    struct Baked {
+    auto source = std::make_shared<Source>();
+    source->ttf = ttf;
+    source->faceOffset = static_cast<int>(file.FaceOffset());
+    source->scale = scale;
+    struct Placed {
         Wanted want;
         Glyph g;
-        std::vector<unsigned char> sdf;
         int w = 0, h = 0, x = 0, y = 0;
     };
-    std::vector<Baked> baked;
+    std::vector<Placed> placed;
     int penX = 1, penY = 1, rowH = 0;
     for (const Wanted& want : wanted) {
-        Baked b;
+        Placed b;
         b.want = want;
         int adv, lsb;
         stbtt_GetGlyphHMetrics(&info, want.glyph, &adv, &lsb);
         b.g.advance = static_cast<float>(adv) * scale * unit;
         b.g.present = true;
         int xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, want.glyph, kPadding, 128,
-                                               pixelDistScale, &b.w, &b.h, &xoff, &yoff);
-        if (sdf && b.w > 0 && b.h > 0 && b.w < atlasW_ - 2) {
+        if (FieldBox(info, want.glyph, scale, b.w, b.h, xoff, yoff) && b.w < atlasW_ - 2) {
             if (penX + b.w + 1 > atlasW_) {
                 penX = 1;
                 penY += rowH + 1;
@@ -453,7 +471,6 @@ bool Font::AddIconsFromMemory(const std::vector<unsigned char>& ttf,
             }
             b.x = penX;
             b.y = penY;
-            b.sdf.assign(sdf, sdf + b.w * b.h);
             b.g.x0 = static_cast<float>(xoff) * unit;
             b.g.x1 = static_cast<float>(xoff + b.w) * unit;
             b.g.y0 = -static_cast<float>(yoff + b.h) * unit + shift;
@@ -463,14 +480,12 @@ bool Font::AddIconsFromMemory(const std::vector<unsigned char>& ttf,
         } else {
             b.w = b.h = 0;
         }
-        if (sdf) stbtt_FreeSDF(sdf, nullptr);
-        baked.push_back(std::move(b));
+        placed.push_back(b);
     }
     int strip = penY + rowH + 1;
     int oldH = atlasH_;
     int newH = oldH + strip;
     if (newH > kMaxAtlasSide) return false;
-    atlas_.resize(static_cast<size_t>(atlasW_) * static_cast<size_t>(newH), 0);
     float ratio = static_cast<float>(oldH) / static_cast<float>(newH);
     auto rescale = [ratio](Glyph& g) {
         g.v0 *= ratio;
@@ -481,11 +496,9 @@ bool Font::AddIconsFromMemory(const std::vector<unsigned char>& ttf,
     for (auto& e : icons_)
         rescale(e.second);
     rescale(missing_);
-    for (Baked& b : baked) {
+    for (Placed& b : placed) {
         if (b.w > 0) {
-            for (int y = 0; y < b.h; ++y)
-                std::copy(b.sdf.begin() + y * b.w, b.sdf.begin() + y * b.w + b.w,
-                          atlas_.begin() + static_cast<long>((oldH + b.y + y) * atlasW_ + b.x));
+            pending_.push_back({source, b.want.glyph, b.x, oldH + b.y, b.w, b.h});
             b.g.u0 = static_cast<float>(b.x) / static_cast<float>(atlasW_);
             b.g.u1 = static_cast<float>(b.x + b.w) / static_cast<float>(atlasW_);
             b.g.v0 = static_cast<float>(oldH + b.y) / static_cast<float>(newH);
@@ -498,6 +511,39 @@ bool Font::AddIconsFromMemory(const std::vector<unsigned char>& ttf,
               [](const auto& a, const auto& b) { return a.first < b.first; });
     ++version_;
     return true;
+}
+
+const std::vector<uint8_t>& Font::AtlasPixels() const {
+    if (!pending_.empty() || atlas_.size() != static_cast<size_t>(atlasW_) * atlasH_) DrawPending();
+    return atlas_;
+}
+
+void Font::DrawPending() const {
+    // New icon rows go below the old ones, so growing keeps what is drawn.
+    atlas_.resize(static_cast<size_t>(atlasW_) * static_cast<size_t>(atlasH_), 0);
+    const float pixelDistScale = kOnEdge * 255.0f / static_cast<float>(kPadding);
+    const Source* current = nullptr;
+    stbtt_fontinfo info{};
+    bool usable = false;
+    for (const Pending& p : pending_) {
+        if (p.source.get() != current) {
+            current = p.source.get();
+            info = stbtt_fontinfo{};
+            usable = stbtt_InitFont(&info, const_cast<unsigned char*>(current->ttf.data()),
+                                    current->faceOffset) != 0;
+        }
+        if (!usable) continue;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&info, current->scale, p.glyph, kPadding, 128,
+                                               pixelDistScale, &w, &h, &xoff, &yoff);
+        if (sdf && w == p.w && h == p.h && p.x + w <= atlasW_ && p.y + h <= atlasH_) {
+            for (int y = 0; y < h; ++y)
+                std::copy(sdf + y * w, sdf + y * w + w,
+                          atlas_.begin() + static_cast<long>((p.y + y) * atlasW_ + p.x));
+        }
+        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    }
+    pending_.clear();  // and the font files with them
 }
 
 float Font::Kerning(uint32_t a, uint32_t b) const {

@@ -5,6 +5,10 @@
 // descent; callers scale to pixels or metres. Everything here is plain data the
 // renderer uploads; measuring text works headless too.
 //
+// Loading lays the glyphs out (metrics, kerning, their places in the atlas) but
+// draws their distance fields only when someone first asks for AtlasPixels(), so
+// a run that draws nothing (headless) never pays for the pixels.
+//
 // Baking takes a good part of a launch, so the baked atlas (with the metrics and
 // the kerning of the code points it holds) can be kept in a cache file: a cache
 // made from a font of the same size and content hash is loaded instead of
@@ -93,10 +97,13 @@ class Font {
     // around x = 0 as asked. Appends to `out`.
     void Layout(std::string_view text, float size, TextAlign align, std::vector<Quad>& out) const;
 
-    // Single-channel distance atlas, rows top first.
+    // Single-channel distance atlas, rows top first. The first call after a load
+    // or after new icons draws the glyphs still waiting.
     int AtlasWidth() const { return atlasW_; }
     int AtlasHeight() const { return atlasH_; }
-    const std::vector<uint8_t>& AtlasPixels() const { return atlas_; }
+    const std::vector<uint8_t>& AtlasPixels() const;
+    // Whether glyphs are laid out but not drawn into the atlas yet.
+    bool PixelsPending() const { return !pending_.empty(); }
     uint64_t Version() const { return version_; }
 
     // "é" and friends: UTF-8 to code points, bad bytes become U+FFFD.
@@ -105,7 +112,20 @@ class Font {
     static uint32_t NextCodepoint(std::string_view s, size_t& i);
 
   private:
-    bool Bake(const std::vector<unsigned char>& ttf, float px);
+    // A font file kept until its waiting glyphs are drawn.
+    struct Source {
+        std::vector<unsigned char> ttf;
+        int faceOffset = 0;
+        float scale = 0;
+    };
+    // A glyph with its place in the atlas, not drawn yet.
+    struct Pending {
+        std::shared_ptr<const Source> source;
+        int glyph = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    void DrawPending() const;
+    bool Bake(std::vector<unsigned char> ttf, float px);
     bool SaveCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px) const;
     bool LoadCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px);
     float LineWidth(std::string_view text, size_t& i, bool& newline) const;
@@ -114,7 +134,8 @@ class Font {
     std::vector<std::pair<uint32_t, Glyph>> icons_;  // code points above 255, sorted
     std::vector<float> kerning_;  // 256 x 256, size-1 units, empty when the font has none
     Glyph missing_;
-    std::vector<uint8_t> atlas_;
+    mutable std::vector<uint8_t> atlas_;  // sized and drawn by AtlasPixels()
+    mutable std::vector<Pending> pending_;
     int atlasW_ = 0, atlasH_ = 0;
     float ascent_ = 0.8f, descent_ = -0.2f, lineHeight_ = 1.15f;
     uint64_t version_ = 0;

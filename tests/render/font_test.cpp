@@ -1,6 +1,7 @@
 // The font against damaged files, and its baked-atlas cache.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -154,6 +155,7 @@ TEST_CASE("random byte flips in the tables the atlas reads never crash the bake"
             std::vector<Font::Quad> quads;
             f.Layout("Level 12: x2", 1, TextAlign::Right, quads);
             f.Measure("LV.3\nx10", 1);
+            f.AtlasPixels();  // the distance fields are drawn from the damaged outlines too
         } else {
             ++refused;
         }
@@ -162,6 +164,43 @@ TEST_CASE("random byte flips in the tables the atlas reads never crash the bake"
     // Both happen: harmless flips leave a usable font, harmful ones are caught.
     CHECK(loaded > 0);
     CHECK(refused > 0);
+}
+
+TEST_CASE("glyphs are drawn when the pixels are first wanted, the same as drawn at once") {
+    TempDir dir;
+    std::string ttf = dir / "font.ttf";
+    Write(ttf, RealFont());
+    std::string icons = DataFolder::AssetPath(Font::kIconPath);
+    const std::vector<uint32_t> some = {0xf013, 0xf04c}, more = {0xf155};
+
+    // With a cache file the pixels are drawn at load, as the cache needs them.
+    Font atOnce;
+    REQUIRE(atOnce.LoadFile(ttf, 48, dir / "atlas.cache"));
+    CHECK_FALSE(atOnce.PixelsPending());
+    Font later;
+    REQUIRE(later.LoadFile(ttf, 48));
+    CHECK(later.PixelsPending());
+    // Measuring and laying out text needs no pixels.
+    CheckUsable(later);
+    CHECK(later.Measure("LV.12", 1).x == atOnce.Measure("LV.12", 1).x);
+    CHECK(later.PixelsPending());
+    const std::vector<uint8_t>& pixels = later.AtlasPixels();
+    CHECK_FALSE(later.PixelsPending());
+    CHECK(pixels == atOnce.AtlasPixels());
+    CHECK(std::count_if(pixels.begin(), pixels.end(), [](uint8_t v) { return v > 128; }) > 5000);
+
+    // Icons added after the text was drawn, or before anything was: the same atlas.
+    REQUIRE(atOnce.AddIcons(icons, some));
+    CHECK(atOnce.PixelsPending());
+    REQUIRE(atOnce.AddIcons(icons, more));
+    Font untouched;
+    REQUIRE(untouched.LoadFile(ttf, 48));
+    REQUIRE(untouched.AddIcons(icons, some));
+    REQUIRE(untouched.AddIcons(icons, more));
+    REQUIRE(untouched.AtlasHeight() == atOnce.AtlasHeight());
+    CHECK(untouched.AtlasPixels() == atOnce.AtlasPixels());
+    // The text rows are still those drawn first.
+    CHECK(std::equal(pixels.begin(), pixels.end(), atOnce.AtlasPixels().begin()));
 }
 
 TEST_CASE("the baked atlas is cached and reused while the font stays the same") {
