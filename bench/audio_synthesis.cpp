@@ -1,4 +1,5 @@
-// Start-up cost of the game's sound: synthesising every clip from assets/audio/.
+// Start-up cost of the game's sound: synthesising every clip from assets/audio/,
+// samples included (what a run with a sound device pays; headless makes none).
 #include <benchmark/benchmark.h>
 
 #include "platform/audio/AudioClipLibrary.h"
@@ -10,6 +11,8 @@ static void BM_SynthesiseAllClips(benchmark::State& state) {
     int clips = 0;
     for (auto _ : state) {
         clips = lib.LoadAll();
+        for (const std::string& name : lib.Names())
+            benchmark::DoNotOptimize(lib.Get(name).Samples());
         benchmark::DoNotOptimize(clips);
     }
     state.counters["clips"] = double(clips);

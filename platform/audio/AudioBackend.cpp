@@ -8,6 +8,7 @@ namespace {
 class QuietAudio final : public AudioBackend {
   public:
     std::string_view Name() const override { return "quiet"; }
+    bool PlaysSamples() const override { return false; }
     VoiceId CreateVoice() override { return ++next_; }
     void DestroyVoice(VoiceId) override {}
     void Play(VoiceId, const AudioClip&, bool, float) override {}

@@ -22,6 +22,9 @@ class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
     virtual std::string_view Name() const = 0;
+    // Whether it turns samples into sound. Outputs that do not (headless, none) never
+    // make clips read their samples, so the clips' samples need not be made.
+    virtual bool PlaysSamples() const { return true; }
 
     virtual VoiceId CreateVoice() = 0;
     virtual void DestroyVoice(VoiceId voice) = 0;  // stops it and its one-shots

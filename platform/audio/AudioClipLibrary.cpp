@@ -4,6 +4,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/synth/Synthesiser.h"
 
 namespace Tavrik::Engine {
@@ -38,13 +39,19 @@ int AudioClipLibrary::LoadAll(const std::string& listPath) {
                    " has no \"clips\" list; the game plays without sound clips");
         return 0;
     }
+    // An output that plays sound gets every clip's samples now, at start-up, rather
+    // than at a clip's first play; one that plays nothing never needs them.
+    const bool makeSamples = AudioOutput().PlaysSamples();
     for (const auto& n : *names) {
         if (!n.is_string()) {
             LogWarning("Audio: " + listPath + ": a clip name is not a string");
             continue;
         }
         std::string name = n.get<std::string>();
-        if (AudioClip c = SynthesiseClipFile(name)) clips_[name] = c;
+        if (AudioClip c = SynthesiseClipFile(name)) {
+            if (makeSamples) c.Samples();
+            clips_[name] = c;
+        }
     }
     loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return int(clips_.size());

@@ -5,6 +5,8 @@
 //
 // LoadAll runs once at start-up (the first Get does it when nobody did). A missing or
 // malformed file costs that clip only: one log line, and Get returns none for it.
+// The samples are made there when the sound output plays them (AudioBackend::
+// PlaysSamples), else on a clip's first Samples() call.
 #include <map>
 #include <string>
 #include <string_view>

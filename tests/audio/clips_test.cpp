@@ -10,6 +10,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/synth/Synthesiser.h"
 
@@ -75,7 +76,67 @@ struct ScratchAssets {
     }
 };
 
+// An output that would play samples (a sound device), doing nothing with them.
+struct DeviceLikeOutput final : AudioBackend {
+    std::string_view Name() const override { return "device-like"; }
+    VoiceId CreateVoice() override { return ++next; }
+    void DestroyVoice(VoiceId) override {}
+    void Play(VoiceId, const AudioClip&, bool, float) override {}
+    void Pause(VoiceId) override {}
+    void Resume(VoiceId) override {}
+    void Stop(VoiceId) override {}
+    void SetVolume(VoiceId, float) override {}
+    void SetLoop(VoiceId, bool) override {}
+    void PlayOneShot(VoiceId, const AudioClip&, float) override {}
+    void SetSuspended(bool) override {}
+    VoiceId next = 0;
+};
+
 }  // namespace
+
+TEST_CASE("samples are made at load for a sound device, and only when read without one") {
+    ScratchAssets assets;
+    assets.Write("audio/Clips.json", R"({"clips": ["Tone"]})");
+    assets.Write(
+        "audio/Tone.json",
+        R"({"instruments": {"s": {"wave": "square"}}, "voices": [{"instrument": "s", "notes": "C5:0.5 E5"}]})");
+
+    SetAudioOutput(nullptr);  // the quiet output: nothing is heard
+    AudioClipLibrary quiet;
+    REQUIRE(quiet.LoadAll() == 1);
+    AudioClip lazy = quiet.Get("Tone");
+    CHECK_FALSE(lazy.SamplesMade());
+    // Length and size are known without the samples.
+    const double length = lazy.Length();
+    CHECK(length > 0.5);
+    CHECK(lazy.SampleCount() == lazy.Frames());
+
+    SetAudioOutput(std::make_unique<DeviceLikeOutput>());
+    AudioClipLibrary device;
+    REQUIRE(device.LoadAll() == 1);
+    AudioClip eager = device.Get("Tone");
+    CHECK(eager.SamplesMade());
+    SetAudioOutput(nullptr);
+
+    // Read at last, the deferred clip holds exactly what the device got at load.
+    REQUIRE(lazy.Samples() != nullptr);
+    CHECK(lazy.SamplesMade());
+    CHECK(lazy.Length() == length);
+    REQUIRE(lazy.SampleCount() == eager.SampleCount());
+    CHECK(std::equal(lazy.Samples(), lazy.Samples() + lazy.SampleCount(), eager.Samples()));
+    CHECK(std::any_of(lazy.Samples(), lazy.Samples() + lazy.SampleCount(),
+                      [](int16_t v) { return std::abs(v) > 10000; }));
+
+    // A recipe that makes the wrong number of samples keeps the announced length.
+    RecordingLogSink log;
+    AudioClip off =
+        AudioClip::Deferred("Off", 1, 22050, 100, [] { return std::vector<int16_t>(60, 5); });
+    REQUIRE(off.Samples() != nullptr);
+    CHECK(off.SampleCount() == 100);
+    CHECK(off.Samples()[59] == 5);
+    CHECK(off.Samples()[99] == 0);
+    CHECK(log.Contains("made 60 samples instead of 100"));
+}
 
 TEST_CASE("every clip the game plays is synthesised at start, small and well formed") {
     AudioClipLibrary& lib = Shipped();

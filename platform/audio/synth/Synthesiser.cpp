@@ -140,13 +140,16 @@ float SoftLimit(float x) {
 }
 
 AudioClip Synthesise(const Tune& t) {
-    std::vector<float> mix = RenderMix(t, 1);
-    std::vector<int16_t> pcm(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) {
-        float y = SoftLimit(mix[i] * t.gain);
-        pcm[i] = int16_t(std::lrint(y * 32767.0f));
-    }
-    return AudioClip::FromPcm(t.name, t.channels, t.sampleRate, std::move(pcm));
+    // The length is known from the notes; the samples are made when first read.
+    return AudioClip::Deferred(t.name, t.channels, t.sampleRate, PassFrames(t), [t] {
+        std::vector<float> mix = RenderMix(t, 1);
+        std::vector<int16_t> pcm(mix.size());
+        for (size_t i = 0; i < mix.size(); ++i) {
+            float y = SoftLimit(mix[i] * t.gain);
+            pcm[i] = int16_t(std::lrint(y * 32767.0f));
+        }
+        return pcm;
+    });
 }
 
 }  // namespace Tavrik::Engine::Synth

@@ -26,6 +26,7 @@ float SoftLimit(float x);
 constexpr float kLimiterCeiling = 0.98f;
 
 // One pass through the tune's gain and the limiter, as a clip named after the tune.
+// Its samples are made when first read (AudioClip::Deferred).
 AudioClip Synthesise(const Tune& tune);
 
 }  // namespace Tavrik::Engine::Synth

@@ -46,6 +46,7 @@ class SilentAudio final : public AudioBackend {
     };
 
     std::string_view Name() const override { return "silent"; }
+    bool PlaysSamples() const override { return false; }
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;
     void Play(VoiceId voice, const AudioClip& clip, bool loop, float volume) override;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Log.h"
@@ -80,54 +81,46 @@ class SqlitePreferenceStore : public PreferenceStore {
         return rc;
     }
 
-    bool HasKey(const std::string& key) const override {
-        bool found = false;
-        Read(key, [&](int, sqlite3_stmt*) { found = true; });
-        return found;
-    }
+    bool HasKey(const std::string& key) const override { return Look(key).present; }
 
     int GetInt(const std::string& key, int def) const override {
-        int out = def;
-        Read(key, [&](int kind, sqlite3_stmt* s) {
-            if (kind == kInt && sqlite3_column_type(s, 1) == SQLITE_INTEGER)
-                out = static_cast<int>(sqlite3_column_int64(s, 1));
-        });
-        return out;
+        const Value& v = Look(key);
+        return v.present && v.kind == kInt && v.type == SQLITE_INTEGER ? static_cast<int>(v.i)
+                                                                       : def;
     }
 
     float GetFloat(const std::string& key, float def) const override {
-        float out = def;
-        Read(key, [&](int kind, sqlite3_stmt* s) {
-            if (kind != kFloat) return;
-            // SQLite keeps NaN as NULL.
-            out = sqlite3_column_type(s, 1) == SQLITE_NULL
-                      ? std::numeric_limits<float>::quiet_NaN()
-                      : static_cast<float>(sqlite3_column_double(s, 1));
-        });
-        return out;
+        const Value& v = Look(key);
+        if (!v.present || v.kind != kFloat) return def;
+        // SQLite keeps NaN as NULL.
+        return v.type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                     : static_cast<float>(v.d);
     }
 
     std::string GetString(const std::string& key, const std::string& def) const override {
-        std::string out = def;
-        Read(key, [&](int kind, sqlite3_stmt* s) {
-            if (kind != kString) return;
-            const void* p = sqlite3_column_blob(s, 1);
-            int n = sqlite3_column_bytes(s, 1);
-            out.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
-        });
-        return out;
+        const Value& v = Look(key);
+        return v.present && v.kind == kString ? v.text : def;
     }
 
     void SetInt(const std::string& key, int value) override {
-        Write(key, kInt, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+        Value v{true, kInt, SQLITE_INTEGER, value, 0, {}};
+        Write(key, v, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
     }
     void SetFloat(const std::string& key, float value) override {
-        Write(key, kFloat, [&](sqlite3_stmt* s) {
+        // NaN goes in as NULL, as SQLite stores it.
+        Value v{true,
+                kFloat,
+                std::isnan(value) ? SQLITE_NULL : SQLITE_FLOAT,
+                0,
+                static_cast<double>(value),
+                {}};
+        Write(key, v, [&](sqlite3_stmt* s) {
             return sqlite3_bind_double(s, 3, static_cast<double>(value));
         });
     }
     void SetString(const std::string& key, const std::string& value) override {
-        Write(key, kString, [&](sqlite3_stmt* s) {
+        Value v{true, kString, SQLITE_TEXT, 0, 0, value};
+        Write(key, v, [&](sqlite3_stmt* s) {
             // Bytes as given, embedded NULs included.
             return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_TRANSIENT,
                                        SQLITE_UTF8);
@@ -137,11 +130,15 @@ class SqlitePreferenceStore : public PreferenceStore {
     void DeleteKey(const std::string& key) override {
         int rc = BindKey(delete_, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(delete_);
-        Finish(delete_, rc, "delete", &key);
+        if (Finish(delete_, rc, "delete", &key))
+            known_[key] = Value{};
+        else
+            known_.erase(key);
     }
 
     void DeleteAll() override {
         Finish(deleteAll_, sqlite3_step(deleteAll_), "delete all keys", nullptr);
+        known_.clear();
     }
 
   private:
@@ -149,33 +146,65 @@ class SqlitePreferenceStore : public PreferenceStore {
         return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
-    template <class F>
-    void Read(const std::string& key, F&& onRow) const {
+    // A key's value as the file holds it: this process is the store's only writer,
+    // so each key is read from the file once and then answered from memory. Writes
+    // go to the file at once; one that fails is forgotten, so the next read asks
+    // the file again.
+    struct Value {
+        bool present = false;
+        int kind = kInt;
+        int type = SQLITE_NULL;  // the value's SQLite type
+        int64_t i = 0;
+        double d = 0;
+        std::string text;
+    };
+
+    const Value& Look(const std::string& key) const {
+        auto it = known_.find(key);
+        if (it != known_.end()) return it->second;
+        Value v;
         int rc = BindKey(get_, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(get_);
         if (rc == SQLITE_ROW) {
-            onRow(sqlite3_column_int(get_, 0), get_);
+            v.present = true;
+            v.kind = sqlite3_column_int(get_, 0);
+            v.type = sqlite3_column_type(get_, 1);
+            v.i = sqlite3_column_int64(get_, 1);
+            v.d = sqlite3_column_double(get_, 1);
+            if (v.kind == kString) {
+                const void* p = sqlite3_column_blob(get_, 1);
+                int n = sqlite3_column_bytes(get_, 1);
+                v.text.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
+            }
             rc = SQLITE_DONE;
         }
-        Finish(get_, rc, "read", &key);
+        if (!Finish(get_, rc, "read", &key)) {
+            static const Value none;
+            return none;  // not kept: the next read tries the file again
+        }
+        return known_.emplace(key, std::move(v)).first->second;
     }
 
     // Outside a transaction each statement commits on its own before step returns.
     template <class Bind>
-    void Write(const std::string& key, int kind, Bind&& bindValue) {
+    void Write(const std::string& key, Value v, Bind&& bindValue) {
         int rc = BindKey(set_, key);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(set_, 2, kind);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(set_, 2, v.kind);
         if (rc == SQLITE_OK) rc = bindValue(set_);
         if (rc == SQLITE_OK) rc = sqlite3_step(set_);
-        Finish(set_, rc, "save", &key);
+        if (Finish(set_, rc, "save", &key))
+            known_[key] = std::move(v);
+        else
+            known_.erase(key);
     }
 
-    void Finish(sqlite3_stmt* s, int rc, const char* what, const std::string* key) const {
+    bool Finish(sqlite3_stmt* s, int rc, const char* what, const std::string* key) const {
         if (rc != SQLITE_DONE)
             LogWarning(std::string("Preference store could not ") + what +
                        (key ? " '" + *key + "'" : std::string()) + ": " + sqlite3_errmsg(db_));
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE;
     }
 
     sqlite3* db_;
@@ -183,6 +212,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    mutable std::unordered_map<std::string, Value> known_;
 };
 
 // Runs a statement and collects the first column of every row as text.
