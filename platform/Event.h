@@ -31,8 +31,10 @@ class Event<void(Args...)> {
     template <class T, class U>
     void Subscribe(T* receiver, void (U::*method)(Args...)) {
         static_assert(std::is_base_of_v<U, T>, "the method must belong to the receiver's class");
-        Add({receiver, KeyOf(method),
-             [receiver, method](Args... a) { (receiver->*method)(a...); }});
+        // Called through a plain function that reads the method back from its key: a
+        // receiver and a member pointer do not fit std::function's own buffer, and
+        // every level object subscribing would otherwise allocate.
+        Add({receiver, KeyOf(method), &CallMember<T, U>, {}});
     }
     template <class T, class U>
     void Unsubscribe(T* receiver, void (U::*method)(Args...)) {
@@ -40,15 +42,19 @@ class Event<void(Args...)> {
         RemoveOne(receiver, KeyOf(method));
     }
     // A handler without a member function, identified by a key the caller keeps.
-    void Subscribe(const void* key, Handler fn) { Add({key, MethodKey{}, std::move(fn)}); }
+    void Subscribe(const void* key, Handler fn) { Add({key, MethodKey{}, nullptr, std::move(fn)}); }
     void Unsubscribe(const void* key) { RemoveOne(key, MethodKey{}); }
 
     void Raise(Args... args) const {
         if (!entries_) return;
         // Hold the list as it is now; subscriptions during the raise copy it first.
         std::shared_ptr<const List> snapshot = entries_;
-        for (const Entry& e : *snapshot)
-            if (e.fn) e.fn(args...);  // an emptied entry was unsubscribed
+        for (const Entry& e : *snapshot) {
+            if (e.member)
+                e.member(e, args...);
+            else if (e.fn)
+                e.fn(args...);  // an emptied entry (neither) was unsubscribed
+        }
     }
 
     size_t Count() const { return entries_ ? entries_->size() - removed_ : 0; }
@@ -62,9 +68,19 @@ class Event<void(Args...)> {
     struct Entry {
         const void* receiver;
         MethodKey method;
-        Handler fn;
+        void (*member)(const Entry&, Args...);  // member handlers
+        Handler fn;                             // keyed handlers
+        bool Live() const { return member || fn; }
     };
     using List = std::vector<Entry>;
+
+    template <class T, class U>
+    static void CallMember(const Entry& e, Args... a) {
+        using Method = void (U::*)(Args...);
+        Method method;
+        std::memcpy(&method, e.method.data(), sizeof(Method));
+        (static_cast<T*>(const_cast<void*>(e.receiver))->*method)(a...);
+    }
 
     template <class M>
     static MethodKey KeyOf(M method) {
@@ -82,14 +98,14 @@ class Event<void(Args...)> {
             auto copy = std::make_shared<List>();
             copy->reserve(entries_->size() - removed_);
             for (const Entry& e : *entries_)
-                if (e.fn) copy->push_back(e);
+                if (e.Live()) copy->push_back(e);
             entries_ = std::move(copy);
             removed_ = 0;
         }
         return *entries_;
     }
     void Add(Entry e) {
-        if (!e.fn) return;  // nothing to call
+        if (!e.Live()) return;  // nothing to call
         Writable().push_back(std::move(e));
     }
     // Unsubscribing empties the entry in place and the list is compacted once half of
@@ -99,16 +115,17 @@ class Event<void(Args...)> {
         if (!entries_) return;
         const List& l = *entries_;
         for (size_t i = 0; i < l.size(); ++i) {
-            if (l[i].fn && l[i].receiver == receiver && l[i].method == key) {
+            if (l[i].Live() && l[i].receiver == receiver && l[i].method == key) {
                 List& w = Writable();
                 if (&w != &l) {  // copied without the emptied entries: find it again
                     for (i = 0; !(w[i].receiver == receiver && w[i].method == key); ++i) {
                     }
                 }
+                w[i].member = nullptr;
                 w[i].fn = nullptr;
                 w[i].receiver = nullptr;
                 if (++removed_ * 2 > w.size()) {
-                    std::erase_if(w, [](const Entry& e) { return !e.fn; });
+                    std::erase_if(w, [](const Entry& e) { return !e.Live(); });
                     removed_ = 0;
                 }
                 return;

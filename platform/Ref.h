@@ -3,15 +3,72 @@
 // outlive its target is a Ref: once the engine frees the target (at the end of
 // the frame it was destroyed in, or with its scene), every Ref to it reads as
 // none. Cheap to copy; Get() is one atomic-free check.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace Tavrik::Engine {
 
+namespace detail {
+
+// Every object and component has a life token, and a level makes and drops a few
+// thousand of them at once: their blocks (all of one size) are kept on a free list of
+// their own instead of going back and forth through the general allocator. Scene
+// objects, and so their tokens and refs, belong to the main thread.
+template <class T>
+struct LifeTokenAllocator {
+    using value_type = T;
+    LifeTokenAllocator() = default;
+    template <class U>
+    LifeTokenAllocator(const LifeTokenAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+        Block*& head = Head();
+        if (Block* b = head) {
+            head = b->next;
+            return reinterpret_cast<T*>(b);
+        }
+        return reinterpret_cast<T*>(::operator new(sizeof(Block)));
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        // Kept for the next token (never handed back: the list is only as long as the
+        // most tokens that were ever alive at once).
+        Block* b = reinterpret_cast<Block*>(p);
+        b->next = Head();
+        Head() = b;
+    }
+    template <class U>
+    bool operator==(const LifeTokenAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const LifeTokenAllocator<U>&) const {
+        return false;
+    }
+
+  private:
+    union Block {
+        Block* next;
+        alignas(T) unsigned char storage[sizeof(T)];
+    };
+    static Block*& Head() {
+        static Block* head = nullptr;  // trivially destroyed: usable until the very end
+        return head;
+    }
+};
+
+}  // namespace detail
+
 // Base of everything a Ref can point at. The token dies with the object.
 class Lifetime {
   public:
-    Lifetime() : token_(std::make_shared<char>(0)) {}
+    Lifetime() : token_(std::allocate_shared<char>(detail::LifeTokenAllocator<char>{}, 0)) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
     virtual ~Lifetime() = default;

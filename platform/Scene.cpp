@@ -56,6 +56,8 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.owner_ = this;
+    // Most objects carry a few components: one allocation for them, not one per growth.
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(c));
     scene_->RefreshComponent(ref);
 }
@@ -130,7 +132,9 @@ void Scene::RefreshActivation(GameObject& root) {
         heldRoots_.emplace_back(&root);
         return;
     }
-    // Walk the subtree by weak refs: any call below may reshape it.
+    // Walk the subtree by weak refs: any call below may reshape it. The refs of all the
+    // nested walks share one stack (each walk takes its own top part and gives it back),
+    // so activating a level's objects allocates nothing per object.
     Ref<GameObject> self(&root);
     bool active = root.ActiveInHierarchy();
     if (!active && root.wasActiveInHierarchy_) {
@@ -138,20 +142,23 @@ void Scene::RefreshActivation(GameObject& root) {
             sequences_.StopAllOf(c.get());
     }
     root.wasActiveInHierarchy_ = active;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(root.components_.size());
+    const size_t compBase = compWalk_.size();
     for (auto& c : root.components_)
-        comps.emplace_back(c.get());
-    for (auto& c : comps) {
-        if (!self) return;
-        if (Component* p = c.Get()) RefreshComponent(*p);
+        compWalk_.emplace_back(c.get());
+    const size_t compEnd = compWalk_.size();
+    for (size_t i = compBase; i < compEnd; ++i) {
+        if (!self) break;
+        if (Component* p = compWalk_[i].Get()) RefreshComponent(*p);
     }
+    compWalk_.resize(compBase);
     if (!self) return;
-    std::vector<Ref<GameObject>> kids;
+    const size_t kidBase = objectWalk_.size();
     for (Transform* ch : root.GetTransform().Children())
-        kids.emplace_back(&ch->GetGameObject());
-    for (auto& k : kids)
-        if (GameObject* o = k.Get()) RefreshActivation(*o);
+        objectWalk_.emplace_back(&ch->GetGameObject());
+    const size_t kidEnd = objectWalk_.size();
+    for (size_t i = kidBase; i < kidEnd; ++i)
+        if (GameObject* o = objectWalk_[i].Get()) RefreshActivation(*o);
+    objectWalk_.resize(kidBase);
 }
 
 void Scene::RefreshComponent(Component& c) {
@@ -397,11 +404,13 @@ void Scene::ProcessDestroyQueue() {
 void Scene::Teardown(GameObject& obj) {
     Ref<GameObject> self(&obj);
     obj.destroyed_ = true;
-    std::vector<Ref<Component>> comps;
+    // The same shared stacks as RefreshActivation: a level clear allocates nothing here.
+    const size_t compBase = compWalk_.size();
     for (auto& c : obj.components_)
-        comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.Get();
+        compWalk_.emplace_back(c.get());
+    const size_t compEnd = compWalk_.size();
+    for (size_t i = compBase; i < compEnd; ++i) {
+        Component* c = compWalk_[i].Get();
         if (!c || c->destroyed_) continue;
         c->destroyed_ = true;
         if (c->notifiedEnabled_) {
@@ -412,12 +421,15 @@ void Scene::Teardown(GameObject& obj) {
         sequences_.StopAllOf(c);
         if (c->created_) c->OnDestroyed();
     }
+    compWalk_.resize(compBase);
     if (!self) return;
-    std::vector<Ref<GameObject>> kids;
+    const size_t kidBase = objectWalk_.size();
     for (Transform* ch : obj.GetTransform().Children())
-        kids.emplace_back(&ch->GetGameObject());
-    for (auto& k : kids)
-        if (GameObject* o = k.Get(); o && !o->destroyed_) Teardown(*o);
+        objectWalk_.emplace_back(&ch->GetGameObject());
+    const size_t kidEnd = objectWalk_.size();
+    for (size_t i = kidBase; i < kidEnd; ++i)
+        if (GameObject* o = objectWalk_[i].Get(); o && !o->destroyed_) Teardown(*o);
+    objectWalk_.resize(kidBase);
 }
 
 void Scene::FreeObject(GameObject& obj) {

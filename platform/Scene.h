@@ -146,6 +146,9 @@ class Scene {
     std::vector<Component*> orderedPending_;
     bool orderedGaps_ = false;
     std::vector<Ref<Component>> startQueue_;
+    // Shared stacks of the nested RefreshActivation / Teardown walks.
+    std::vector<Ref<Component>> compWalk_;
+    std::vector<Ref<GameObject>> objectWalk_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<SystemSlot> systems_;

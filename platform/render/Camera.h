@@ -5,12 +5,13 @@
 // on the same object the frame is cleared to backgroundColor.
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
 class Scene;
 
-class Camera : public Component {
+class Camera : public Component, public RenderListSlot {
   public:
     Camera() { wantsFrame_ = wantsAfterFrame_ = false; }
 

@@ -7,7 +7,7 @@
 
 namespace Tavrik::Engine {
 
-class Light : public Component {
+class Light : public Component, public RenderListSlot {
   public:
     Light() { wantsFrame_ = wantsAfterFrame_ = false; }
     Color color = Color::White();

@@ -13,6 +13,7 @@
 #include "platform/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
@@ -28,7 +29,7 @@ class MeshFilter : public Component {
     std::shared_ptr<MeshData> mesh_;
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public RenderListSlot {
   public:
     MeshRenderer() { wantsFrame_ = wantsAfterFrame_ = false; }
     explicit MeshRenderer(std::shared_ptr<Material> material) : MeshRenderer() {

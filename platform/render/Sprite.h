@@ -9,7 +9,7 @@
 
 namespace Tavrik::Engine {
 
-class Sprite : public Component {
+class Sprite : public Component, public RenderListSlot {
   public:
     Sprite() { wantsFrame_ = wantsAfterFrame_ = false; }
     Sprite(Vec2 size, Color color) : Sprite() {
@@ -38,7 +38,7 @@ class Sprite : public Component {
 // A soft dark disc on the ground under a character, so the player can judge
 // where it stands and how high it jumps. Drawn at the object's position (its
 // feet), flat on the ground plane y = groundHeight when one is set.
-class BlobShadow : public Component {
+class BlobShadow : public Component, public RenderListSlot {
   public:
     BlobShadow() { wantsFrame_ = wantsAfterFrame_ = false; }
     explicit BlobShadow(float radius) : BlobShadow() { this->radius = radius; }

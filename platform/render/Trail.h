@@ -12,7 +12,7 @@
 
 namespace Tavrik::Engine {
 
-class Trail : public Component {
+class Trail : public Component, public RenderListSlot {
   public:
     struct Point {
         Vec3 position;

@@ -42,13 +42,6 @@ void Image::WorldImages(const Scene& scene, std::vector<Image*>& out) {
 
 // --- TextLabel ----------------------------------------------------------------
 
-namespace {
-std::vector<TextLabel*>& Labels() {
-    static std::vector<TextLabel*> v;
-    return v;
-}
-}  // namespace
-
 float TextLabel::FittedSize(const Font& font, float size, Vec2 rect) const {
     if (!shrinkToFit || text.empty() || size <= 0) return size;
     Vec2 m = font.Measure(text, size);
@@ -64,12 +57,11 @@ Vec2 TextLabel::AlignmentFactors(TextAlignment a) {
 }
 
 void TextLabel::OnEnable() {
-    Labels().push_back(this);
+    RenderList<TextLabel>::Join(this);
 }
 
 void TextLabel::OnDisable() {
-    auto& v = Labels();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    RenderList<TextLabel>::Leave(this);
 }
 
 std::vector<TextLabel*> TextLabel::WorldLabels(const Scene& scene) {
@@ -79,7 +71,7 @@ std::vector<TextLabel*> TextLabel::WorldLabels(const Scene& scene) {
 }
 
 void TextLabel::WorldLabels(const Scene& scene, std::vector<TextLabel*>& out) {
-    for (TextLabel* l : Labels())
+    for (TextLabel* l : RenderList<TextLabel>::Items())
         if (&l->GetScene() == &scene && l->IsWorldSpace()) out.push_back(l);
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/render/RenderList.h"
 #include "platform/ui/Rect.h"
 
 namespace Tavrik::Engine {
@@ -22,7 +23,7 @@ class Scene;
 
 enum class GraphicKind { Image, Text };
 
-class Graphic : public Component {
+class Graphic : public Component, public RenderListSlot {
   public:
     Color color = Color::White();
     bool raycastTarget = true;

@@ -406,3 +406,51 @@ TEST_CASE("destroying many children in one frame leaves each parent's list exact
     w.step();
     CHECK(s.ObjectCount() == 0);
 }
+
+namespace {
+
+// On enable: activates another subtree (a walk inside the walk) and frees a sibling
+// object that the outer walk has yet to reach.
+struct Reshaper : Component {
+    GameObject* activate = nullptr;
+    GameObject* free = nullptr;
+    void OnEnable() override {
+        g_calls.push_back("r.enable");
+        if (activate) activate->SetActive(true);
+        if (free) GetScene().DestroyImmediate(*free);
+    }
+};
+
+}  // namespace
+
+TEST_CASE("an activation walk survives nested walks and objects freed under it") {
+    TestWorld w;
+    Scene& s = w.scene();
+    g_calls.clear();
+    GameObject& root = s.CreateObject("root");
+    root.SetActive(false);
+    GameObject& first = s.CreateObject("first", &root.GetTransform());
+    GameObject& doomed = s.CreateObject("doomed", &root.GetTransform());
+    GameObject& last = s.CreateObject("last", &root.GetTransform());
+    GameObject& other = s.CreateObject("other");
+    other.SetActive(false);
+    GameObject& otherKid = s.CreateObject("otherKid", &other.GetTransform());
+    Reshaper& r = first.AddComponent<Reshaper>();
+    r.activate = &other;
+    r.free = &doomed;
+    first.AddComponent<Probe>("f");
+    doomed.AddComponent<Probe>("d");
+    last.AddComponent<Probe>("l1");
+    last.AddComponent<Probe>("l2");
+    other.AddComponent<Probe>("o");
+    otherKid.AddComponent<Probe>("k");
+    CHECK(g_calls.empty());
+
+    root.SetActive(true);
+    // The nested walk runs to its end inside r's OnEnable, the freed object is
+    // skipped, and the outer walk goes on with first's next component and last.
+    CHECK(g_calls == std::vector<std::string>{"r.enable", "o.create", "o.enable", "k.create",
+                                              "k.enable", "f.create", "f.enable", "l1.create",
+                                              "l1.enable", "l2.create", "l2.enable"});
+    CHECK(s.ObjectCount() == 5);
+}
