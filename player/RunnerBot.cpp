@@ -1,6 +1,7 @@
 #include "player/RunnerBot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game-flow/GameMotor.h"
@@ -14,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "platform/contacts/TriggerVolume.h"
 #include "platform/input/Input.h"
 #include "platform/path/PathAnchor.h"
 #include "platform/path/PathFollower.h"
@@ -33,6 +35,17 @@ using Engine::Input;
 
 constexpr float kLanes[] = {-2.75f, 0.0f, 2.75f};
 
+// Half the width of a trigger volume across its object's own x axis (objects on the
+// road face along it), and how far its centre sits to the side.
+float HalfWidthOf(const Engine::TriggerVolume& v, float* shift = nullptr) {
+    Engine::Vec3 scale = v.GetTransform().LossyScale();
+    if (shift) *shift = v.center.x * scale.x;
+    if (v.shape == Engine::VolumeShape::Sphere)
+        return std::fabs(v.radius) *
+               std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    return std::fabs(v.size.x * scale.x) * 0.5f;
+}
+
 // Where the bot's finger rests: the lower middle of the screen, clear of the upgrade
 // buttons and the level bar.
 Engine::Vec2 RestPoint() {
@@ -43,53 +56,118 @@ Engine::Vec2 RestPoint() {
 }  // namespace
 
 float RunnerBot::BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
-                          float lookAhead) {
-    float best = current, bestScore = -1e30f;
-    for (float lane : kLanes) {
-        float score = 0;
-        for (const Seen& s : seen) {
-            if (s.ahead < -0.5f || s.ahead > lookAhead) continue;
-            // What lies on this lane (objects are about 1.5 m wide) counts, nearer more.
-            float across = std::fabs(s.lateral - lane);
-            if (across > 1.6f) continue;
-            float nearness = 1.0f + (lookAhead - std::max(s.ahead, 0.0f)) / lookAhead;
-            switch (s.kind) {
-                case 0:
-                    score += static_cast<float>(s.level) * nearness;
-                    break;
-                case 1:
-                    // An obstacle costs its damage, and a push-back or hop on top; one
-                    // that would end the run is never worth it.
-                    if (s.level >= playerLevel)
-                        score -= 1000.0f * nearness;
-                    else
-                        score -= (static_cast<float>(s.level) + 3.0f) * 2.0f * nearness;
-                    break;
-                case 2:
-                    if (s.level <= playerLevel)
-                        score += static_cast<float>(s.level) * nearness;
-                    else if (s.level / 4 >= playerLevel)
-                        score -= 1000.0f * nearness;
-                    else
-                        score -= (static_cast<float>(s.level) * 0.25f + 4.0f) * 2.0f * nearness;
-                    break;
-                case 3:
-                    // The bonus road's side only counts close to its junction, so the way
-                    // there is still chosen by what stands on it.
-                    if (s.ahead < 10.0f) score += std::min(static_cast<float>(s.level), 30.0f);
-                    break;
-                default:
-                    break;
-            }
+                          float lookAhead, float playerHalfWidth) {
+    return PlanLanes(seen, playerLevel, current, lookAhead, playerHalfWidth).front();
+}
+
+std::vector<float> RunnerBot::PlanLanes(const std::vector<Seen>& seen, int playerLevel,
+                                        float current, float lookAhead, float playerHalfWidth) {
+    constexpr int kLaneCount = 3;
+    constexpr float kCell = kPlanCell;
+    constexpr float kReach = 1.2f;      // half the length of road a thing is in the way
+    constexpr float kDeadly = 1000.0f;  // what ending the run is worth
+    const int cells = std::max(1, static_cast<int>(std::ceil(lookAhead / kCell)));
+    // worth[c][l]: what running in lane l over cell c brings (collectibles taken,
+    // levels lost, push-backs).
+    std::vector<std::array<float, kLaneCount>> worth(static_cast<size_t>(cells),
+                                                     std::array<float, kLaneCount>{});
+    for (const Seen& s : seen) {
+        if (s.ahead < -0.5f || s.closing <= 0) continue;
+        float meet = std::max(s.ahead, 0.0f) * s.closing;
+        if (meet > lookAhead) continue;
+        // Nearer things are surer: they count a little more.
+        float sure = 1.0f + 0.5f * (1.0f - meet / lookAhead);
+        float gain = 0;
+        bool harmful = false;
+        switch (s.kind) {
+            case 0:
+                gain = static_cast<float>(s.level);
+                break;
+            case 1:
+                harmful = true;
+                // An obstacle costs its damage and a hop or a push-back on top; one that
+                // would end the run is never worth it.
+                if (s.level >= playerLevel)
+                    gain = -kDeadly;
+                else
+                    gain = -(static_cast<float>(s.level) + (s.pushesBack ? 6.0f : 2.0f)) * 2.0f;
+                break;
+            case 2:
+                if (s.level <= playerLevel) {
+                    gain = static_cast<float>(s.level);
+                } else {
+                    harmful = true;
+                    gain = s.level / 4 >= playerLevel
+                               ? -kDeadly
+                               : -(static_cast<float>(s.level) * 0.25f + 6.0f) * 2.0f;
+                }
+                break;
+            case 3:
+                // Taking the bonus road (its side at the junction) is worth what lies on
+                // it, up to a point; a blocked one is never taken.
+                gain = std::max(std::min(static_cast<float>(s.level), 30.0f), -kDeadly);
+                break;
+            default:
+                break;
         }
-        // A little preference for staying put, so the bot does not weave for nothing.
-        score -= std::fabs(lane - current) * 0.15f;
-        if (score > bestScore) {
-            bestScore = score;
-            best = lane;
+        float reach = (s.halfWidth > 0 ? s.halfWidth : 1.6f - 0.45f) + playerHalfWidth;
+        for (int l = 0; l < kLaneCount; ++l) {
+            if (std::fabs(s.lateral - kLanes[l]) >= reach) continue;
+            if (!harmful) {
+                // Taken once, where it is met.
+                int c = std::min(cells - 1, static_cast<int>(meet / kCell));
+                worth[static_cast<size_t>(c)][static_cast<size_t>(l)] += gain * sure;
+                continue;
+            }
+            // In the way over the whole stretch it covers, so a path cannot slip past
+            // it by changing lanes at the last moment.
+            int c0 = std::max(0, static_cast<int>((meet - kReach) / kCell));
+            int c1 = std::min(cells - 1, static_cast<int>((meet + kReach) / kCell));
+            for (int c = c0; c <= c1; ++c)
+                worth[static_cast<size_t>(c)][static_cast<size_t>(l)] += gain * sure;
         }
     }
-    return best;
+
+    int start = 0;
+    for (int l = 1; l < kLaneCount; ++l)
+        if (std::fabs(kLanes[l] - current) < std::fabs(kLanes[start] - current)) start = l;
+    // A lane change costs a little, and more the later it comes, so the bot moves
+    // early rather than at the last moment, and does not weave for nothing.
+    auto moveCost = [](int c, int from, int to) {
+        return static_cast<float>(std::abs(from - to)) * (0.3f + 0.02f * static_cast<float>(c));
+    };
+    // best[c][l]: the most a path can bring from cell c on, being in lane l there.
+    std::vector<std::array<float, kLaneCount>> best(static_cast<size_t>(cells));
+    for (int c = cells - 1; c >= 0; --c)
+        for (int l = 0; l < kLaneCount; ++l) {
+            float next = 0;
+            if (c + 1 < cells) {
+                next = -1e30f;
+                for (int n = std::max(0, l - 1); n <= std::min(kLaneCount - 1, l + 1); ++n)
+                    next = std::max(next, best[static_cast<size_t>(c + 1)][static_cast<size_t>(n)] -
+                                              moveCost(c + 1, l, n));
+            }
+            best[static_cast<size_t>(c)][static_cast<size_t>(l)] =
+                worth[static_cast<size_t>(c)][static_cast<size_t>(l)] + next;
+        }
+    // Follow the best path from where the character is; among equals it keeps its
+    // lane, then takes the leftmost.
+    std::vector<float> plan;
+    int lane = start;
+    for (int c = 0; c < cells; ++c) {
+        int chosen = lane;
+        float chosenValue = best[static_cast<size_t>(c)][static_cast<size_t>(lane)];
+        for (int l = std::max(0, lane - 1); l <= std::min(kLaneCount - 1, lane + 1); ++l) {
+            float v = best[static_cast<size_t>(c)][static_cast<size_t>(l)] - moveCost(c, lane, l);
+            if (v > chosenValue + 1e-4f) {
+                chosen = l;
+                chosenValue = v;
+            }
+        }
+        lane = chosen;
+        plan.push_back(kLanes[lane]);
+    }
+    return plan;
 }
 
 void RunnerBot::Gather() {
@@ -98,12 +176,28 @@ void RunnerBot::Gather() {
     Engine::Engine* engine = Engine::Engine::Current();
     Engine::Scene* scene = engine ? engine->ActiveScene() : nullptr;
     if (!scene) return;
+    auto add = [&](Engine::Component* c, int kind, bool anchored) {
+        Known k;
+        k.object = c;
+        k.kind = kind;
+        Engine::GameObject& go = c->GetGameObject();
+        if (anchored) k.anchor = go.GetComponent<Engine::PathAnchor>();
+        if (auto* v = go.GetComponent<Engine::TriggerVolume>()) {
+            k.volume = v;
+            k.halfWidth = HalfWidthOf(*v, &k.shift);
+        }
+        known_.push_back(k);
+        return &known_.back();
+    };
     for (CollectibleController* c : scene->FindObjectsOfType<CollectibleController>())
-        known_.push_back({c, 0, false, c->GetGameObject().GetComponent<Engine::PathAnchor>()});
-    for (ObstacleController* o : scene->FindObjectsOfType<ObstacleController>())
-        known_.push_back({o, 1, false, o->GetGameObject().GetComponent<Engine::PathAnchor>()});
+        add(c, 0, true);
+    for (ObstacleController* o : scene->FindObjectsOfType<ObstacleController>()) {
+        using Type = ObstacleController::ObstacleType;
+        add(o, 1, true)->pushesBack =
+            o->obstacleType == Type::UpperLevel || o->obstacleType == Type::Side;
+    }
     for (MovingObstacleController* r : scene->FindObjectsOfType<MovingObstacleController>())
-        known_.push_back({r, 2, false, nullptr});
+        add(r, 2, false);
     for (BonusSplineController* b : scene->FindObjectsOfType<BonusSplineController>()) {
         // A barrier standing on the bonus road (where it meets the road, say) would
         // push the character back on it again and again: such a road is passed by.
@@ -115,8 +209,10 @@ void RunnerBot::Gather() {
                 double t = path->Project(p);
                 if (Engine::Distance(path->EvaluatePosition(t), p) < 3.5f) blocked = true;
             }
-        known_.push_back({b, 3, blocked, nullptr});
+        add(b, 3, false)->blocked = blocked;
     }
+    if (PlayerController* player = player_.Get())
+        playerVolume_ = player->GetGameObject().GetComponent<Engine::TriggerVolume>();
 }
 
 std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
@@ -133,14 +229,25 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
     float x = f->MotionOffset().x;
     for (const Known& k : known_) {
         Engine::Component* c = k.object.Get();
-        if (!c || !c->GetGameObject().ActiveInHierarchy()) continue;
+        if (!c) continue;
         Engine::GameObject& go = c->GetGameObject();
+        // Gone from the road (taken, popped, hidden) once inactive; asked only of what
+        // is near, as it walks up the parents.
+        auto active = [&go] { return go.ActiveInHierarchy(); };
         if (k.kind == 2) {
             auto* rival = static_cast<MovingObstacleController*>(c);
             Engine::PathFollower* rf = rival->splineFollower.Get();
             if (!rf || rf->Path() != path) continue;
-            seen.push_back(
-                {rf->MotionOffset().x, ahead(rf->LastSample().percent), 2, rival->GetLevel()});
+            Seen q{rf->MotionOffset().x, ahead(rf->LastSample().percent), 2, rival->GetLevel()};
+            if (q.ahead < -1 || q.ahead > fLookAhead * 1.5f) continue;
+            // Its size follows its level: measured now.
+            if (auto* v = static_cast<Engine::TriggerVolume*>(k.volume.Get()))
+                q.halfWidth = HalfWidthOf(*v);
+            // It runs ahead too: met later than where it is now, or never.
+            float mine = m ? m->GetDefaultFollowSpeed() : 0.0f;
+            float its = rf->IsActiveAndEnabled() ? rf->FollowSpeed() : 0.0f;
+            q.closing = mine > its ? mine / (mine - its) : (q.ahead < 0.5f ? 1.0f : 0.0f);
+            if (active()) seen.push_back(q);
             continue;
         }
         if (k.kind == 3) {
@@ -156,7 +263,7 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
             for (size_t i = 0; lm && i < lm->ascBonusRoadSplines.size(); ++i)
                 if (lm->ascBonusRoadSplines[i].Get() == bonus->spline.Get())
                     side = i == 0 ? -2.75f : 2.75f;
-            if (side == 0) continue;
+            if (side == 0 || !active()) continue;
             int worth = 0;
             for (const auto& ref : bonus->listCollectibles)
                 if (CollectibleController* cc = ref.Get()) worth += cc->GetLevel();
@@ -169,17 +276,26 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
         }
         int level = k.kind == 0 ? static_cast<CollectibleController*>(c)->GetLevel()
                                 : static_cast<ObstacleController*>(c)->nDamageFactor;
+        const float shift = k.shift, halfWidth = k.halfWidth;
+        const bool pushes = k.pushesBack;
         auto* anchor = static_cast<Engine::PathAnchor*>(k.anchor.Get());
         if (anchor && anchor->Path() == path) {
-            seen.push_back({anchor->Offset().x, ahead(anchor->Percent()), k.kind, level});
+            Seen q{anchor->Offset().x + shift, ahead(anchor->Percent()), k.kind, level};
+            if (q.ahead < -1 || q.ahead > fLookAhead * 1.5f || !active()) continue;
+            q.halfWidth = halfWidth;
+            q.pushesBack = pushes;
+            seen.push_back(q);
             continue;
         }
         // Not on this path (the main road seen from a bonus road, or the other way): by
         // where it stands, in the character's own frame.
         Engine::Vec3 d = go.GetTransform().Position() - pos;
         float forward = Engine::Dot(d, fwd);
-        if (forward < -1 || forward > fLookAhead * 1.5f) continue;
-        seen.push_back({x + Engine::Dot(d, right), forward, k.kind, level});
+        if (forward < -1 || forward > fLookAhead * 1.5f || !active()) continue;
+        Seen q{x + Engine::Dot(d, right) + shift, forward, k.kind, level};
+        q.halfWidth = halfWidth;
+        q.pushesBack = pushes;
+        seen.push_back(q);
     }
     return seen;
 }
@@ -234,6 +350,11 @@ void RunnerBot::Release() {
     down_ = false;
 }
 
+float RunnerBot::PlayerHalfWidth() const {
+    auto* v = static_cast<Engine::TriggerVolume*>(playerVolume_.Get());
+    return v ? std::max(HalfWidthOf(*v), 0.2f) : 0.45f;
+}
+
 void RunnerBot::Steer(PlayerController& player) {
     PlayerMovementController* m = player.movementController.Get();
     if (!m) return;
@@ -252,7 +373,7 @@ void RunnerBot::Steer(PlayerController& player) {
     float look = fLookAhead * lookScale_;
     target_ = player.bIsPlayerReachedLevelEndMultipliers
                   ? 0.0f
-                  : BestLane(seen, player.GetPlayerLevel(), target_, look);
+                  : BestLane(seen, player.GetPlayerLevel(), target_, look, PlayerHalfWidth());
     // A junction onto a bonus road not worth taking: keep clearly on the other half
     // (at the centre line itself a small drift would still take the road).
     for (const Seen& q : seen)

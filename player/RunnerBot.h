@@ -40,27 +40,47 @@ class RunnerBot {
     float TargetOffset() const { return target_; }
     int LevelsStarted() const { return started_; }
 
-    // Lane scores for a character of `playerLevel` given what lies ahead: exposed so the
-    // choice can be tested on its own. Each entry is a lateral offset and a value.
+    // The lane to steer to now for a character of `playerLevel` given what lies ahead:
+    // exposed so the choice can be tested on its own. The bot plans a path through the
+    // next `lookAhead` metres, one lane per two metres at most (about as fast as a
+    // finger moves it), so it can dodge one thing now and take or dodge the next one
+    // later, instead of settling for the lane that is least bad over the whole stretch.
     struct Seen {
         float lateral;  // metres right of the road's centre
         float ahead;    // metres ahead of the character
         int kind;       // 0 collectible, 1 obstacle, 2 rival, 3 bonus road side
         int level;      // collectible's or rival's level, obstacle's damage
+        // Half its width across the road (0: a lane's worth, 1.6 m with the character).
+        float halfWidth = 0;
+        // How much further the character runs before it meets the thing than `ahead`:
+        // 1 for what stands still; a rival running ahead at speed v meets a character
+        // at speed V after ahead * V / (V - v); 0 for one it never catches.
+        float closing = 1;
+        bool pushesBack = false;  // an obstacle that throws the character back
     };
     static float BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
-                          float lookAhead);
+                          float lookAhead, float playerHalfWidth = 0.45f);
+    // The whole plan: the lane for each kPlanCell metres of road ahead (BestLane is
+    // its first entry).
+    static constexpr float kPlanCell = 2.0f;
+    static std::vector<float> PlanLanes(const std::vector<Seen>& seen, int playerLevel,
+                                        float current, float lookAhead,
+                                        float playerHalfWidth = 0.45f);
 
   private:
     // What the bot knows of the level's objects, gathered once per level.
     struct Known {
         Engine::Ref<Engine::Component> object;  // the object's controller
-        int kind;
+        int kind = 0;
         bool blocked = false;  // a bonus road with a barrier on it: not worth taking
         Engine::Ref<Engine::Component> anchor;  // where it is pinned to a path, if it is
+        Engine::Ref<Engine::Component> volume;  // its trigger volume, if it has one
+        float halfWidth = 0, shift = 0;         // of that volume across the road
+        bool pushesBack = false;                // an obstacle that throws the character back
     };
     void Gather();
     void Steer(PlayerController& player);
+    float PlayerHalfWidth() const;
     std::vector<Seen> Look(PlayerController& player) const;
     void PressPlayField();
     void FindUpgradeButtons();
@@ -75,6 +95,7 @@ class RunnerBot {
     double playingSince_ = -1;
     Engine::Ref<PlayerController> player_;
     std::vector<Known> known_;
+    Engine::Ref<Engine::Component> playerVolume_;
     bool gathered_ = false;
     bool tapping_ = false;
     int purchases_ = 0;
