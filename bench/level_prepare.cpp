@@ -32,7 +32,8 @@ void BM_PrepareLevel(benchmark::State& state) {
     size_t objects = 0;
     for (auto _ : state) {
         lm->datas->nLevelNumber = level;
-        lm->PrepareLevel();  // clear and spawn: the road is shaped
+        lm->datas->ResetValues(false);  // the level's counters, as a new game resets them
+        lm->PrepareLevel();             // clear and spawn: the road is shaped
         world.step();        // populate, and free the previous level
         objects = world.scene().ObjectCount();
     }

@@ -161,8 +161,11 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
     lm.spline = &main;
 
     // The bonus roads: three points each, the first and last joined to the main road
-    // (left from point 2 to point 6, right from point 1 to point 5), the middle one
-    // bowed out and up by the spawner for each level that has one.
+    // at the points either side of the one the spawner bows the middle point out from
+    // (left: 3 and 5 around 4, right: 2 and 4 around 3). Each road so parts from the
+    // main road and comes back to it within one point's spacing, steeply enough that,
+    // farther than the tuning's gate distance from its ends, it is clear of everything
+    // the spawner places on the main road.
     Color bonus = n.bonusRoadColor.ToColor();
     Color bonusCurb{1.0f, 0.93f, 0.78f, 1};
     struct Side {
@@ -170,7 +173,7 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
         int entry, exit;
         float dx;
     };
-    const Side sides[] = {{"BonusRoad_Left", 2, 6, -14}, {"BonusRoad_Right", 1, 5, 14}};
+    const Side sides[] = {{"BonusRoad_Left", 3, 5, -14}, {"BonusRoad_Right", 2, 4, 14}};
     for (const Side& sd : sides) {
         if (sd.exit >= n.roadPoints) continue;
         Vec3 a = mainPoints[static_cast<size_t>(sd.entry)];

@@ -12,6 +12,7 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelManager.h"
 #include "level-generation/LevelLayout.h"
+#include "level-generation/LevelMetaDataSO.h"
 #include "level-generation/LevelTheme.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -104,8 +105,9 @@ TEST_CASE("every third level has a bonus road on one side, bowed out from the ma
         }
         std::string side = j["bonusRoad"];
         const json& pts = j["bonusRoads"][side];
-        // Joined to the main road: left from point 2 to point 6, right from 1 to 5.
-        size_t entry = side == "left" ? 2 : 1, exit = side == "left" ? 6 : 5;
+        // Joined to the main road on either side of the point it bows out from: left from
+        // point 3 to point 5, right from 2 to 4.
+        size_t entry = side == "left" ? 3 : 2, exit = side == "left" ? 5 : 4;
         for (int k = 0; k < 3; ++k) {
             CHECK(pts[0][k].get<double>() == doctest::Approx(j["road"][entry][k].get<double>()));
             CHECK(pts[2][k].get<double>() == doctest::Approx(j["road"][exit][k].get<double>()));
@@ -258,10 +260,10 @@ TEST_CASE("a level is a function of its number: same bytes every time, golden ha
         uint64_t hash;
     };
     const Golden golden[] = {
-        {1, 1, 1, 8347935422013463502ULL},
-        {2, 1, 1, 5502478446873737305ULL},
-        {3, 1, 1, 14838401923458555503ULL},
-        {30, 4, 2, 11026524828496152212ULL},
+        {1, 1, 1, 5898198040194354064ULL},
+        {2, 1, 1, 15822605310836119573ULL},
+        {3, 1, 1, 3963036009807309537ULL},
+        {30, 4, 2, 3076336467286477614ULL},
     };
     for (const Golden& g : golden) {
         CAPTURE(g.level);
@@ -272,7 +274,11 @@ TEST_CASE("a level is a function of its number: same bytes every time, golden ha
     }
 }
 
-TEST_CASE("the walk's tests near a bonus road's gates are numbered and refuse within 7 m") {
+TEST_CASE(
+    "the walk's tests near a bonus road's gates are numbered and refuse within the gate distance") {
+    // The shipped tuning's distance (the game scene loads the same file).
+    const float gate =
+        LoadLevelMetaData("levels/tuning.json")->fMinObstacleDistanceFromBonusSplineGates;
     int refused = 0, allowed = 0;
     for (int level = 3; level <= 45; level += 3) {
         Engine::RecordingLogSink log;
@@ -295,7 +301,7 @@ TEST_CASE("the walk's tests near a bonus road's gates are numbered and refuse wi
             double dEntry = std::stod(entryText), dExit = std::stod(l.substr(ex + 19));
             bool obstacleFollows =
                 i + 1 < lines.size() && lines[i + 1] == "<color='green'>CreateObstacle</color>";
-            if (dEntry <= 7 || dExit <= 7) {
+            if (dEntry <= gate || dExit <= gate) {
                 CHECK(!obstacleFollows);
                 ++refused;
             } else {
