@@ -2,8 +2,9 @@
 // are cleared and effects handed back, the spawner seeds the generator, themes the
 // level, makes the character and shapes the road, and the next frame lays every piece
 // and object (the frame that also frees the old level). Arg: the level number (1 is
-// the short flat road; 2 a full road with rivals; 30 a full road with a bonus road).
-// The goal is under 2 ms per preparation.
+// the short flat road; 2 a full road with rivals; 30, 99 and 1000 full roads with a
+// bonus road, 100 one without: late levels have the most finish lines). The goal is
+// under 2 ms per preparation at every level.
 #include <benchmark/benchmark.h>
 
 #include "game-flow/LevelData.h"
@@ -42,6 +43,6 @@ void BM_PrepareLevel(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PrepareLevel)->Arg(1)->Arg(2)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareLevel)->Arg(1)->Arg(2)->Arg(30)->Arg(99)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

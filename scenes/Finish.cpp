@@ -79,11 +79,13 @@ Template FinishLineTemplate(const TemplateNumbers& n) {
              Material::Create("Bake", Color::White()), {0, 0.65f, 0},
              {cellWidth - 0.25f, 1.3f, 0.9f});
     });
+    // Per line: the floor on the line's own object, the band, and five items that
+    // carry their block's mesh themselves (so a break shrinks block and label together).
     return {
         "LevelEndLine", [=](GameObject& o) {
             Scene& s = o.GetScene();
             auto box = Meshes::SharedBox();
-            Part(s, o, "Floor", floorMesh, floorMaterial, {0, 0, 0}, {1, 1, 1});
+            SetMesh(o, floorMesh, floorMaterial);
             MeshRenderer& platform =
                 *Part(s, o, "Platform", box, band, {0, 0.01f, 0}, {w, 0.04f, 1.6f})
                      .GetComponent<MeshRenderer>();
@@ -96,11 +98,10 @@ Template FinishLineTemplate(const TemplateNumbers& n) {
                 // the finish) before it touches an item.
                 it.GetTransform().SetLocalPosition(
                     {-w * 0.5f + cell * (static_cast<float>(i) + 0.5f), 0, 1.2f});
-                GameObject& cube = Part(s, it, "Block", Meshes::SharedRoundedBox(), item,
-                                        {0, 0.65f, 0}, {cell - 0.25f, 1.3f, 0.9f});
+                MeshRenderer& block = SetMesh(it, itemMesh, item);
                 it.AddComponent<TriggerVolume>(Vec3{0, 0.65f, 0}, Vec3{cell - 0.2f, 1.3f, 1.0f});
                 LevelEndLineItemController& ic = it.AddComponent<LevelEndLineItemController>();
-                ic.mr = cube.GetComponent<MeshRenderer>();
+                ic.mr = &block;
                 GameObject& label =
                     WorldLabel(s, it, "Label", "2", {0, 0.7f, -0.47f}, {0, 0}, {0, 0, 0, 0}, 100);
                 ic.textLabel = label.GetComponentInChildren<TextLabel>(true);

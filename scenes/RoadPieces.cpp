@@ -77,8 +77,11 @@ void Junction(Scene& scene, const char* name, SplinePath& from, int fromIndex, S
 }
 
 // Trees and bushes beside the road and pillars under its raised stretches, laid anew
-// for every level under the environment holder (which every new game empties). Draws
-// from its own generator, seeded with the level number, never from the global one.
+// for every level. Draws from its own generator, seeded with the level number, never
+// from the global one. The pieces are this component's own children, kept from level
+// to level and moved into place (the ones a shorter level does not need are switched
+// off): a few hundred props made and freed again for every level would be most of the
+// work of preparing it, and they are only ever drawn.
 class RoadsideScenery : public Component {
   public:
     RoadsideScenery() { wantsFrame_ = wantsAfterFrame_ = false; }
@@ -99,12 +102,40 @@ class RoadsideScenery : public Component {
     }
 
   private:
+    // The next piece, made only when every kept one is in use.
+    GameObject& Piece(const char* name, std::shared_ptr<MeshData> mesh,
+                      std::shared_ptr<Material> material, Vec3 position, Vec3 scale,
+                      Vec3 euler = {}) {
+        GameObject* o = nullptr;
+        while (used_ < pieces_.size() && !(o = pieces_[used_].Get()))
+            pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(used_));
+        if (!o) {
+            o = &Part(GetScene(), GetGameObject(), name, mesh, material, position, scale, euler);
+            pieces_.emplace_back(o);
+        } else {
+            o->SetName(name);
+            Transform& t = o->GetTransform();
+            t.SetLocalPosition(position);
+            t.SetLocalScale(scale);
+            t.SetLocalEulerAngles(euler);
+            SetMesh(*o, std::move(mesh), std::move(material));
+            o->SetActive(true);
+        }
+        ++used_;
+        return *o;
+    }
+
     void OnLevelSpawned() {
+        used_ = 0;
+        Lay();
+        for (size_t i = used_; i < pieces_.size(); ++i)
+            if (GameObject* o = pieces_[i].Get()) o->SetActive(false);
+    }
+
+    void Lay() {
         LevelManager* lm = LevelManager::Instance();
-        if (!lm || !lm->spline || !lm->trLevelEnvironmentHolder || !lm->datas) return;
+        if (!lm || !lm->spline || !lm->datas) return;
         SplinePath& road = *lm->spline;
-        GameObject& holder = *lm->trLevelEnvironmentHolder;
-        Scene& scene = GetScene();
         RandomStream rng(lm->datas->nLevelNumber * 7919 + 17);
         double length = road.Length();
         auto cyl = Meshes::SharedCylinder();
@@ -122,12 +153,11 @@ class RoadsideScenery : public Component {
                 p.y = kGroundY;
                 float h = rng.RandomFloat(3.5f, 7.0f);
                 if (rng.Value() < 0.3f) {
-                    Part(scene, holder, "Bush", sphere, bush, p + Vec3{0, 0.6f, 0},
-                         {2.4f, 1.6f, 2.4f});
+                    Piece("Bush", sphere, bush, p + Vec3{0, 0.6f, 0}, {2.4f, 1.6f, 2.4f});
                     continue;
                 }
-                Part(scene, holder, "Tree", trees[rng.Value() < 0.5f ? 0 : 1], white, p, {h, h, h},
-                     {0, rng.RandomFloat(0, 360), 0});
+                Piece("Tree", trees[rng.Value() < 0.5f ? 0 : 1], white, p, {h, h, h},
+                      {0, rng.RandomFloat(0, 360), 0});
             }
         }
         // Pillars under the road and the finish stretch after it.
@@ -139,13 +169,14 @@ class RoadsideScenery : public Component {
                 Vec3 top = centre + right * side;
                 float h = top.y - 0.25f - kGroundY;
                 if (h < 0.3f) continue;
-                Part(scene, holder, "Pillar", cyl, pillar, {top.x, kGroundY + h * 0.5f, top.z},
-                     {0.9f, h, 0.9f});
+                Piece("Pillar", cyl, pillar, {top.x, kGroundY + h * 0.5f, top.z}, {0.9f, h, 0.9f});
             }
         }
     }
 
     Ref<LevelController> hub_;
+    std::vector<Ref<GameObject>> pieces_;  // in the order laid
+    size_t used_ = 0;
 };
 
 }  // namespace

@@ -14,7 +14,27 @@ struct RootFrame {
     Vec3 scale;
 };
 
-void Bake(const GameObject& o, const RootFrame& root, MeshData& out) {
+void Append(const MeshData& m, const Mat4& toRoot, Quat rot, Vec3 scale, Color c, MeshData& out) {
+    uint32_t base = static_cast<uint32_t>(out.positions.size());
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        out.positions.push_back(toRoot.MultiplyPoint(m.positions[i]));
+        // Normals through the inverse scale, then the rotation, both relative to the root.
+        Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
+        n = {scale.x != 0 ? n.x / scale.x : n.x, scale.y != 0 ? n.y / scale.y : n.y,
+             scale.z != 0 ? n.z / scale.z : n.z};
+        out.normals.push_back((rot * n).Normalized());
+        out.uvs.push_back(i < m.uvs.size() ? m.uvs[i] : Vec2{});
+        Color vc = i < m.colors.size() ? m.colors[i] : Color::White();
+        out.colors.push_back({vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a});
+    }
+    for (uint32_t idx : m.indices)
+        out.indices.push_back(base + idx);
+}
+
+// Bakes into `out`, and the parts' coarse copies (the full mesh where a part has none)
+// into `coarse`; `anyCoarse` tells whether some part had one.
+void Bake(const GameObject& o, const RootFrame& root, MeshData& out, MeshData& coarse,
+          bool& anyCoarse) {
     if (!o.ActiveSelf()) return;
     const MeshFilter* f = o.GetComponent<MeshFilter>();
     const MeshRenderer* r = o.GetComponent<MeshRenderer>();
@@ -28,23 +48,12 @@ void Bake(const GameObject& o, const RootFrame& root, MeshData& out) {
                    root.scale.y != 0 ? ls.y / root.scale.y : ls.y,
                    root.scale.z != 0 ? ls.z / root.scale.z : ls.z};
         Color c = r->EffectiveColor();
-        uint32_t base = static_cast<uint32_t>(out.positions.size());
-        for (size_t i = 0; i < m.positions.size(); ++i) {
-            out.positions.push_back(toRoot.MultiplyPoint(m.positions[i]));
-            // Normals through the inverse scale, then the rotation, both relative to the root.
-            Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
-            n = {scale.x != 0 ? n.x / scale.x : n.x, scale.y != 0 ? n.y / scale.y : n.y,
-                 scale.z != 0 ? n.z / scale.z : n.z};
-            out.normals.push_back((rot * n).Normalized());
-            out.uvs.push_back(i < m.uvs.size() ? m.uvs[i] : Vec2{});
-            Color vc = i < m.colors.size() ? m.colors[i] : Color::White();
-            out.colors.push_back({vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a});
-        }
-        for (uint32_t idx : m.indices)
-            out.indices.push_back(base + idx);
+        Append(m, toRoot, rot, scale, c, out);
+        anyCoarse = anyCoarse || m.coarse;
+        Append(m.coarse ? *m.coarse : m, toRoot, rot, scale, c, coarse);
     }
     for (const Transform* ch : o.GetTransform().Children())
-        Bake(ch->GetGameObject(), root, out);
+        Bake(ch->GetGameObject(), root, out, coarse, anyCoarse);
 }
 
 }  // namespace
@@ -53,8 +62,15 @@ std::shared_ptr<MeshData> BakeMeshes(const GameObject& root) {
     auto out = std::make_shared<MeshData>();
     const Transform& t = root.GetTransform();
     RootFrame frame{t.LocalToWorld().InverseAffine(), t.Rotation().Inverse(), t.LossyScale()};
-    Bake(root, frame, *out);
+    auto coarse = std::make_shared<MeshData>();
+    bool anyCoarse = false;
+    Bake(root, frame, *out, *coarse, anyCoarse);
     ++out->version;
+    // Far away the baked figure is drawn from its parts' coarse copies, as they would be.
+    if (anyCoarse) {
+        ++coarse->version;
+        out->coarse = std::move(coarse);
+    }
     return out;
 }
 

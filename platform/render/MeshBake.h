@@ -3,7 +3,8 @@
 // part's drawn colour (its block's, else its material's "_Color", times its vertex
 // colours) kept as vertex colours. For figures and props that never move their parts
 // apart: a copied template then makes one object and one draw instead of one per part.
-// Draw the result with a white material.
+// Draw the result with a white material. Where parts have coarse copies (the shared
+// primitives do), the result has one too, baked from them.
 #include <functional>
 #include <memory>
 

@@ -40,3 +40,28 @@ TEST_CASE("baking puts every part's mesh into its root's space with its drawn co
         CHECK(baked->normals[i].Length() == doctest::Approx(1));
     CHECK(baked->indices[box->indices.size()] == box->indices[0] + n);
 }
+
+TEST_CASE("a baked figure has a coarse copy made of its parts' coarse copies, if they have any") {
+    auto fine = std::make_shared<MeshData>(Meshes::Box({1, 1, 1}));
+    auto withCoarse = Meshes::SharedRoundedBox();
+    REQUIRE(withCoarse->coarse);
+    auto build = [&](bool rounded) {
+        return BakeMeshes([&](GameObject& root) {
+            Scene& s = root.GetScene();
+            SetMesh(s.CreateObject("Plain", &root.GetTransform()), fine,
+                    Material::Create("White", Color::White()));
+            if (rounded)
+                SetMesh(s.CreateObject("Rounded", &root.GetTransform()), withCoarse,
+                        Material::Create("White", Color::White()));
+        });
+    };
+    CHECK(!build(false)->coarse);
+    std::shared_ptr<MeshData> baked = build(true);
+    REQUIRE(baked->coarse);
+    CHECK(baked->positions.size() == fine->positions.size() + withCoarse->positions.size());
+    // The plain part as it is, the rounded one from its coarse copy.
+    CHECK(baked->coarse->positions.size() ==
+          fine->positions.size() + withCoarse->coarse->positions.size());
+    CHECK(baked->coarse->indices.size() ==
+          fine->indices.size() + withCoarse->coarse->indices.size());
+}

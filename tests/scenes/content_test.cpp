@@ -84,3 +84,48 @@ TEST_CASE(
     for (const auto& ref : pool->listPooledObjects)
         CHECK(!ref->ActiveSelf());
 }
+
+namespace {
+
+// The roadside props in use: name, place and size of each active one, in laying order.
+std::vector<std::string> Scenery(Engine::Scene& s) {
+    std::vector<std::string> out;
+    Engine::GameObject* root = s.Find("RoadsideScenery");
+    REQUIRE(root);
+    for (Engine::Transform* t : root->GetTransform().Children()) {
+        Engine::GameObject& o = t->GetGameObject();
+        if (!o.ActiveSelf()) continue;
+        Engine::MeshFilter* f = o.GetComponent<Engine::MeshFilter>();
+        REQUIRE(f);
+        Engine::Vec3 p = t->Position(), k = t->LocalScale();
+        out.push_back(o.Name() + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                      std::to_string(p.z) + " " + std::to_string(k.y) + " " +
+                      std::to_string(f->Mesh()->positions.size()));
+    }
+    return out;
+}
+
+std::vector<std::string> SceneryOfLevels(std::initializer_list<int> levels) {
+    GameSceneWorld g;
+    g.step(3);
+    for (int level : levels) {
+        g.datas().nLevelNumber = level;
+        g.datas().ResetValues(false);
+        LevelManager::Instance()->PrepareLevel();
+        g.step(2);
+    }
+    return Scenery(g.world.scene());
+}
+
+}  // namespace
+
+TEST_CASE("the roadside props a level is laid with do not depend on the levels before it") {
+    // Level 30's long road needs more props than level 1's short one: after it, level 1
+    // reuses some and switches the rest off; level 30 after level 1 takes them back.
+    std::vector<std::string> one = SceneryOfLevels({1}), thirty = SceneryOfLevels({30});
+    REQUIRE(!one.empty());
+    REQUIRE(thirty.size() > one.size());
+    CHECK(SceneryOfLevels({30, 1}) == one);
+    CHECK(SceneryOfLevels({1, 30}) == thirty);
+    CHECK(SceneryOfLevels({30, 1, 30}) == thirty);
+}
