@@ -48,8 +48,7 @@ bool Button::IsEffectivelyInteractable() const {
 }
 
 Color Button::CurrentTint() const {
-    if (!IsEffectivelyInteractable()) return colors.disabled;
-    return pressed_ ? colors.pressed : colors.normal;
+    return TintWhen(IsEffectivelyInteractable());
 }
 
 Image* Button::GetImage() const {

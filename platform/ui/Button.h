@@ -42,6 +42,11 @@ class Button : public Component {
     bool IsEffectivelyInteractable() const;
     bool IsPressed() const { return pressed_; }
     Color CurrentTint() const;
+    // The tint for a state already known (the UI walk knows the groups above).
+    Color TintWhen(bool effectivelyInteractable) const {
+        if (!effectivelyInteractable) return colors.disabled;
+        return pressed_ ? colors.pressed : colors.normal;
+    }
 
     // Every enabled button on an active object, in any scene (for the UI walk).
     static const std::vector<Button*>& EnabledButtons();

@@ -1,5 +1,7 @@
 #include "platform/ui/UiList.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
@@ -16,6 +18,7 @@ struct WalkState {
     float alpha = 1;
     bool raycast = true;
     bool interactable = true;
+    bool aboveInteractable = true;  // no group above the root canvas forbids it
     int sortOrder = 0;
 };
 
@@ -36,6 +39,13 @@ struct UiList::Walker {
             st.raycast = st.raycast && g->blocksRaycasts;
             st.interactable = st.interactable && g->interactable;
         }
+        // The buttons here: their tint follows the groups met on the way down.
+        auto& bs = list.buttons_;
+        auto at =
+            std::lower_bound(bs.begin(), bs.end(), &go,
+                             [](const ButtonSeen& b, const GameObject* o) { return b.object < o; });
+        for (; at != bs.end() && at->object == &go; ++at)
+            at->state = at->button->IsInteractable() && st.interactable && st.aboveInteractable;
         // Faded out entirely: nothing to see, nothing to touch.
         if (st.alpha <= kInvisibleAlpha) return;
         for (const auto& c : go.Components()) {
@@ -46,12 +56,6 @@ struct UiList::Walker {
             it.rect = st.space.ToScreen(st.space.rect);
             it.color = gr->color;
             it.color.a *= gr->RenderAlpha() * st.alpha;
-            for (const auto& [target, tint] : list.tints_)
-                if (target == gr) {
-                    // The button's own groups decide its tint, as they decide its clicks.
-                    it.color = Tinted(it.color, tint);
-                    break;
-                }
             it.groupAlpha = st.alpha;
             it.pixelScale = st.space.scale.y;
             it.canvasSortOrder = st.sortOrder;
@@ -59,6 +63,7 @@ struct UiList::Walker {
             it.raycastable = gr->raycastTarget && st.raycast;
             it.interactable = st.interactable;
             list.items_.push_back(std::move(it));
+            list.itemGraphics_.push_back(gr);
         }
         for (const Transform* ch : go.GetTransform().Children())
             Walk(ch->GetGameObject(), st, false);
@@ -67,10 +72,13 @@ struct UiList::Walker {
 
 void UiList::Walk(uint64_t validFrame) {
     items_.clear();
+    itemGraphics_.clear();
     tints_.clear();
+    buttons_.clear();
     for (Button* b : Button::EnabledButtons())
-        if (&b->GetScene() == &scene_)
-            if (const Graphic* g = b->targetGraphic.Get()) tints_.push_back({g, b->CurrentTint()});
+        if (&b->GetScene() == &scene_) buttons_.push_back({&b->GetGameObject(), b, -1});
+    std::sort(buttons_.begin(), buttons_.end(),
+              [](const ButtonSeen& a, const ButtonSeen& b) { return a.object < b.object; });
     Canvas::RootCanvases(scene_, roots_);
     Walker w{*this};
     for (Canvas* c : roots_) {
@@ -78,7 +86,43 @@ void UiList::Walk(uint64_t validFrame) {
         st.space = UiSpaceOf(c->GetTransform());
         if (!st.space.valid) continue;
         st.sortOrder = c->sortOrder;
+        for (const Transform* t = c->GetTransform().Parent(); t && st.aboveInteractable;
+             t = t->Parent())
+            if (const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+                g && g->IsActiveAndEnabled() && !g->interactable)
+                st.aboveInteractable = false;
         w.Walk(c->GetGameObject(), st, true);
+    }
+    // Each button tints its face, in the order the buttons were enabled; the button's
+    // own groups decide its tint, as they decide its clicks. One the walk did not
+    // meet (hidden, or outside every canvas) asks its groups itself.
+    std::vector<const Graphic*>& drawn = sortedGraphics_;
+    drawn.assign(itemGraphics_.begin(), itemGraphics_.end());
+    std::sort(drawn.begin(), drawn.end());
+    if (!items_.empty())
+        for (Button* b : Button::EnabledButtons()) {
+            if (&b->GetScene() != &scene_) continue;
+            const Graphic* g = b->targetGraphic.Get();
+            if (!g) continue;
+            auto at = std::lower_bound(
+                buttons_.begin(), buttons_.end(), &b->GetGameObject(),
+                [](const ButtonSeen& s, const GameObject* o) { return s.object < o; });
+            while (at != buttons_.end() && at->button != b)
+                ++at;
+            int state = at != buttons_.end() ? at->state : -1;
+            if (!std::binary_search(drawn.begin(), drawn.end(), g)) continue;
+            Color tint = state < 0 ? b->CurrentTint() : b->TintWhen(state == 1);
+            tints_.push_back({g, tint});
+        }
+    for (size_t i = 0; i < items_.size() && !tints_.empty(); ++i) {
+        UiDrawItem& it = items_[i];
+        const Graphic* gr = itemGraphics_[i];
+        for (const auto& [target, tint] : tints_)
+            if (target == gr) {
+                it.color = Tinted(it.color, tint);
+                break;
+            }
+        it.visible = it.color.a > kInvisibleAlpha;
     }
     validFrame_ = validFrame;
 }

@@ -80,8 +80,18 @@ class UiList : public SceneSystem {
 
     Scene& scene_;
     std::vector<UiDrawItem> items_;
+    std::vector<const Graphic*> itemGraphics_;  // items_[i]'s graphic, as walked
+    std::vector<const Graphic*> sortedGraphics_;
     std::vector<Canvas*> roots_;
     std::vector<std::pair<const Graphic*, Color>> tints_;
+    // This scene's enabled buttons by object (sorted), and whether the walk met each
+    // and found it interactable under its groups.
+    struct ButtonSeen {
+        const GameObject* object;
+        Button* button;
+        int state;  // -1 not met, 0 not interactable, 1 interactable
+    };
+    std::vector<ButtonSeen> buttons_;
     uint64_t validFrame_ = ~0ull;
 };
 

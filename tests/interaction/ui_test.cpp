@@ -252,6 +252,7 @@ TEST_CASE("drawing and touches follow the same rules for groups, tints and trans
         Color color;  // of the face's item, when drawn
     };
     const Color pressed = Button::ColorBlock{}.pressed;
+    const Color disabled = Button::ColorBlock{}.disabled;
     const Row rows[] = {
         {"a plain face", [](UiFixture&, GameObject&) {}, true, true, Color::White()},
         {"a group faded out: nothing to see, nothing to touch",
@@ -276,6 +277,20 @@ TEST_CASE("drawing and touches follow the same rules for groups, tints and trans
              f.button->SetEnabled(false);
          },
          true, true, Color::White()},
+        {"a group on the button that forbids use greys its face",
+         [](UiFixture& f, GameObject& face) {
+             f.button->targetGraphic = face.GetComponent<Image>();
+             f.buttonObj->AddComponent<CanvasGroup>().interactable = false;
+         },
+         true, true, disabled},
+        {"so does one above the canvas",
+         [](UiFixture& f, GameObject& face) {
+             f.button->targetGraphic = face.GetComponent<Image>();
+             GameObject& holder = f.w.scene().CreateObject("holder");
+             holder.AddComponent<CanvasGroup>().interactable = false;
+             f.canvas->GetTransform().SetParent(&holder.GetTransform(), false);
+         },
+         true, true, disabled},
     };
     for (const Row& r : rows) {
         std::string what = r.what;
