@@ -181,7 +181,12 @@ void RunnerBot::Gather() {
         k.object = c;
         k.kind = kind;
         Engine::GameObject& go = c->GetGameObject();
-        if (anchored) k.anchor = go.GetComponent<Engine::PathAnchor>();
+        if (anchored)
+            if (auto* a = go.GetComponent<Engine::PathAnchor>()) {
+                k.anchor = a;
+                k.anchorPath = a->Path();
+                k.anchorPercent = a->Percent();
+            }
         if (auto* v = go.GetComponent<Engine::TriggerVolume>()) {
             k.volume = v;
             k.halfWidth = HalfWidthOf(*v, &k.shift);
@@ -227,7 +232,11 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
     const Engine::Transform& pt = player.GetTransform();
     Engine::Vec3 pos = pt.Position(), fwd = pt.Forward(), right = pt.Right();
     float x = f->MotionOffset().x;
+    const double window = fLookAhead * 1.5 / std::max(length, 1.0);
     for (const Known& k : known_) {
+        if (k.anchorPath == path &&
+            (k.anchorPercent < here - window || k.anchorPercent > here + window))
+            continue;
         Engine::Component* c = k.object.Get();
         if (!c) continue;
         Engine::GameObject& go = c->GetGameObject();

@@ -15,6 +15,7 @@
 #include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/Ref.h"
+#include "platform/path/SplinePath.h"
 
 namespace Tavrik {
 
@@ -77,6 +78,10 @@ class RunnerBot {
         Engine::Ref<Engine::Component> volume;  // its trigger volume, if it has one
         float halfWidth = 0, shift = 0;         // of that volume across the road
         bool pushesBack = false;                // an obstacle that throws the character back
+        // Where its anchor held it when gathered: things pinned to the road stay put,
+        // so what is far behind or ahead is passed over without reaching into it.
+        const Engine::SplinePath* anchorPath = nullptr;
+        double anchorPercent = 0;
     };
     void Gather();
     void Steer(PlayerController& player);

@@ -11,6 +11,14 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
     return (static_cast<uint64_t>(a) << 32) | b;
 }
+void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+#else
+    (void)p;
+#endif
+}
 // Past this many newcomers a full sort beats inserting them one by one.
 constexpr size_t kInsertionSortLimit = 16;
 }  // namespace
@@ -88,8 +96,16 @@ void ContactSystem::Sort() {
 
 void ContactSystem::Step() {
     Compact();
-    for (Entry& e : entries_)
-        e.world = e.volume->World();
+    // Most volumes stand still and answer from their cache; what costs is reaching
+    // each one's memory, so the next ones are asked for ahead.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) {
+            Prefetch(entries_[i + 8].volume);
+            Prefetch(&entries_[i + 8].owner->GetTransform());
+        }
+        entries_[i].world = entries_[i].volume->World();
+    }
     Sort();
 
     hits_.clear();

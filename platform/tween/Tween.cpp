@@ -253,8 +253,9 @@ void Finish(const std::shared_ptr<TweenCore>& sp, bool withCallbacks) {
 // must finish a one-second tween.
 constexpr float kTimeEpsilon = 1e-5f;
 
-void AdvanceOne(const std::shared_ptr<TweenCore>& sp, float dt) {
-    TweenCore& c = *sp;
+// The core stays alive through the step: the system's list holds it until the end
+// of Advance. Only a finish (whose callbacks may do anything) takes a reference.
+void AdvanceOne(TweenCore& c, float dt) {
     if (c.delay > 0) {
         c.delay -= dt;
         if (c.delay > kTimeEpsilon) return;
@@ -271,7 +272,7 @@ void AdvanceOne(const std::shared_ptr<TweenCore>& sp, float dt) {
             if (c.onUpdate) c.onUpdate();
             return;
         }
-        Finish(sp, true);
+        Finish(c.shared_from_this(), true);
         return;
     }
     c.elapsed += dt;
@@ -279,7 +280,7 @@ void AdvanceOne(const std::shared_ptr<TweenCore>& sp, float dt) {
         int cycles = std::max(1, static_cast<int>((c.elapsed + kTimeEpsilon) / c.duration));
         if (c.loops >= 0 && c.loopsDone + cycles >= std::max(c.loops, 1)) {
             c.loopsDone = std::max(c.loops, 1) - 1;
-            Finish(sp, true);
+            Finish(c.shared_from_this(), true);
             return;
         }
         c.loopsDone += cycles;
@@ -424,14 +425,15 @@ void TweenSystem::Advance(float scaledDt, float unscaledDt) {
     // Tweens added while stepping wait for the next frame.
     size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<TweenCore> sp = tweens_[i];  // a callback may add tweens
-        TweenCore& c = *sp;
+        // A callback may add tweens (the list may move, the cores do not) but none
+        // leaves the list before the end of this loop.
+        TweenCore& c = *tweens_[i];
         if (c.ended) continue;
         if (!c.GuardsAlive()) {
             c.ended = true;
             continue;
         }
-        detail::AdvanceOne(sp, c.ignoreTimeScale ? unscaledDt : scaledDt);
+        detail::AdvanceOne(c, c.ignoreTimeScale ? unscaledDt : scaledDt);
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                  [this](const std::shared_ptr<TweenCore>& c) {
