@@ -13,6 +13,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
@@ -51,7 +52,9 @@ class Canvas : public Component {
     unsigned long long enableSerial_ = 0;
 };
 
-class CanvasGroup : public Component {
+// Enabled groups are listed (RenderList<CanvasGroup>), so the UI walk looks for one
+// only on the objects that have one.
+class CanvasGroup : public Component, public RenderListSlot {
   public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -61,6 +64,10 @@ class CanvasGroup : public Component {
         wantsFrame_ = false;
         wantsAfterFrame_ = false;
     }
+
+  protected:
+    void OnEnable() override { RenderList<CanvasGroup>::Join(this); }
+    void OnDisable() override { RenderList<CanvasGroup>::Leave(this); }
 };
 
 }  // namespace Tavrik::Engine

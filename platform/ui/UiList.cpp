@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
 
 namespace Tavrik::Engine {
 
@@ -34,7 +35,10 @@ struct UiList::Walker {
     void Walk(const GameObject& go, WalkState st, bool isRoot) {
         if (!go.ActiveSelf() || go.IsDestroyed()) return;
         if (!isRoot) st.space = UiChildSpace(st.space, go);
-        if (const CanvasGroup* g = go.GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
+        const bool hasGroup =
+            std::binary_search(list.withGroups_.begin(), list.withGroups_.end(), &go);
+        if (const CanvasGroup* g = hasGroup ? go.GetComponent<CanvasGroup>() : nullptr;
+            g && g->IsActiveAndEnabled()) {
             st.alpha *= Clamp01(g->alpha);
             st.raycast = st.raycast && g->blocksRaycasts;
             st.interactable = st.interactable && g->interactable;
@@ -48,7 +52,10 @@ struct UiList::Walker {
             at->state = at->button->IsInteractable() && st.interactable && st.aboveInteractable;
         // Faded out entirely: nothing to see, nothing to touch.
         if (st.alpha <= kInvisibleAlpha) return;
+        const bool hasGraphic =
+            std::binary_search(list.withGraphics_.begin(), list.withGraphics_.end(), &go);
         for (const auto& c : go.Components()) {
+            if (!hasGraphic) break;
             const auto* gr = dynamic_cast<const Graphic*>(c.get());
             if (!gr || gr->IsDestroyed() || !gr->IsActiveAndEnabled()) continue;
             UiDrawItem it;
@@ -79,6 +86,17 @@ void UiList::Walk(uint64_t validFrame) {
         if (&b->GetScene() == &scene_) buttons_.push_back({&b->GetGameObject(), b, -1});
     std::sort(buttons_.begin(), buttons_.end(),
               [](const ButtonSeen& a, const ButtonSeen& b) { return a.object < b.object; });
+    auto collect = [this](std::vector<const GameObject*>& out, const auto& items) {
+        for (const auto* c : items)
+            if (c && &c->GetScene() == &scene_) out.push_back(&c->GetGameObject());
+    };
+    withGraphics_.clear();
+    collect(withGraphics_, RenderList<Image>::Items());
+    collect(withGraphics_, RenderList<TextLabel>::Items());
+    std::sort(withGraphics_.begin(), withGraphics_.end());
+    withGroups_.clear();
+    collect(withGroups_, RenderList<CanvasGroup>::Items());
+    std::sort(withGroups_.begin(), withGroups_.end());
     Canvas::RootCanvases(scene_, roots_);
     Walker w{*this};
     for (Canvas* c : roots_) {

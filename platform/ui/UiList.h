@@ -82,6 +82,9 @@ class UiList : public SceneSystem {
     std::vector<UiDrawItem> items_;
     std::vector<const Graphic*> itemGraphics_;  // items_[i]'s graphic, as walked
     std::vector<const Graphic*> sortedGraphics_;
+    // Objects of this scene with an enabled graphic or group (sorted): the walk asks
+    // only these for their components.
+    std::vector<const GameObject*> withGraphics_, withGroups_;
     std::vector<Canvas*> roots_;
     std::vector<std::pair<const Graphic*, Color>> tints_;
     // This scene's enabled buttons by object (sorted), and whether the walk met each
