@@ -109,21 +109,20 @@ void ContactSystem::Step() {
     Sort();
 
     hits_.clear();
-    narrowTests_ = 0;
-    sweepCandidates_ = 0;
+    size_t narrow = 0, candidates = 0;  // counted here, kept at the end
     const size_t n = spans_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Span& sa = spans_[i];
+        const Span sa = spans_[i];
         for (size_t j = i + 1; j < n; ++j) {
             const Span& sb = spans_[j];
-            ++sweepCandidates_;
+            ++candidates;
             if (sb.minZ > sa.maxZ) break;
             if (sb.minX > sa.maxX || sa.minX > sb.maxX || sb.minY > sa.maxY || sa.minY > sb.maxY)
                 continue;
             const Entry& a = entries_[sa.entry];
             const Entry& b = entries_[sb.entry];
             if (a.owner == b.owner) continue;
-            ++narrowTests_;
+            ++narrow;
             if (!Overlap(a.world, b.world)) continue;
             // The one enabled first goes first, so delivery does not depend on positions.
             if (a.id < b.id)
@@ -132,6 +131,8 @@ void ContactSystem::Step() {
                 hits_.push_back({PairKey(a.id, b.id), b.volume, a.volume});
         }
     }
+    narrowTests_ = narrow;
+    sweepCandidates_ = candidates;
     std::sort(hits_.begin(), hits_.end(), [](const Hit& x, const Hit& y) { return x.key < y.key; });
 
     // New pairs: overlapping now and not at the last step.
