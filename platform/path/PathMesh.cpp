@@ -85,7 +85,7 @@ void PathMesh::Build() {
     double length = p->Length(clipFrom_, clipTo_);
     if (clipTo_ <= clipFrom_ || length <= 1e-6) return;
 
-    // The faces, the samples and the mesh's own buffers are kept between rebuilds:
+    // The faces, the ring frames and the mesh's own buffers are kept between rebuilds:
     // a wipe rebuilds every frame, and a rebuild allocates nothing once they have
     // grown to the whole path.
     float hw = width_ * 0.5f, cw = curbWidth_, ch = curbHeight_;
@@ -118,20 +118,34 @@ void PathMesh::Build() {
     m.uvs.reserve(vertices);
     m.colors.reserve(vertices);
     m.indices.reserve((faces.size() + markings_.size()) * 6 * fullRings);
-    std::vector<PathSample>& samples = samples_;
-    samples.clear();
-    if (!markings_.empty()) samples.reserve(fullRings);
+    // Each ring's frame is taken into the mesh object's space once (the transform is
+    // affine, so a point across the road maps to the mapped centre plus the mapped
+    // offsets), and every vertex of the ring and of its markings is made from it.
+    std::vector<RingFrame>& frames = frames_;
+    frames.clear();
+    frames.reserve(fullRings);
+    const float* a = toLocal.m;
+    auto point = [a](Vec3 p) {
+        return Vec3{a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12],
+                    a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
+                    a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]};
+    };
+    auto vector = [a](Vec3 v) {
+        return Vec3{a[0] * v.x + a[4] * v.y + a[8] * v.z, a[1] * v.x + a[5] * v.y + a[9] * v.z,
+                    a[2] * v.x + a[6] * v.y + a[10] * v.z};
+    };
     for (int i = 0; i < rings; ++i) {
         double f = static_cast<double>(i) / (rings - 1);
         PathSample s = p->Evaluate(clipFrom_ + (clipTo_ - clipFrom_) * f);
-        if (!markings_.empty()) samples.push_back(s);
+        RingFrame rf{point(s.position), vector(s.right), vector(s.up), toLocalRotation * s.right,
+                     toLocalRotation * s.up};
+        frames.push_back(rf);
         float v = static_cast<float>(length * f / uvTileLength_);
         for (const Face& face : faces) {
-            Vec3 n = toLocalRotation * (s.right * face.n.x + s.up * face.n.y);
+            Vec3 n = rf.rightN * face.n.x + rf.upN * face.n.y;
             for (int k = 0; k < 2; ++k) {
                 Vec2 q = k == 0 ? face.a : face.b;
-                Vec3 world = s.position + s.right * q.x + s.up * q.y;
-                m.positions.push_back(toLocal.MultiplyPoint(world));
+                m.positions.push_back(rf.position + rf.right * q.x + rf.up * q.y);
                 m.normals.push_back(n);
                 m.uvs.push_back({static_cast<float>(k), v});
                 m.colors.push_back(face.curb ? curbColor_ : roadColor_);
@@ -171,12 +185,11 @@ void PathMesh::Build() {
             }
             uint32_t base = static_cast<uint32_t>(m.positions.size());
             for (int r = 0; r < 2; ++r) {
-                const PathSample& s = samples[static_cast<size_t>(i + r)];
-                Vec3 n = toLocalRotation * s.up;
+                const RingFrame& rf = frames[static_cast<size_t>(i + r)];
                 for (float side : {-half, half}) {
-                    Vec3 world = s.position + s.right * (mk.lateral + side) + s.up * lift;
-                    m.positions.push_back(toLocal.MultiplyPoint(world));
-                    m.normals.push_back(n);
+                    m.positions.push_back(rf.position + rf.right * (mk.lateral + side) +
+                                          rf.up * lift);
+                    m.normals.push_back(rf.upN);
                     m.uvs.push_back({0, 0});
                     m.colors.push_back(markingColor_);
                 }

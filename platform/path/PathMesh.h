@@ -83,7 +83,12 @@ class PathMesh : public Component {
         bool curb;
     };
     std::vector<Face> faces_;
-    std::vector<PathSample> samples_;
+    // A ring's centre and axes in the mesh object's space (the normals' rotated only).
+    struct RingFrame {
+        Vec3 position, right, up;
+        Vec3 rightN, upN;
+    };
+    std::vector<RingFrame> frames_;
     Color markingColor_{1, 1, 1, 1};
     double clipFrom_ = 0, clipTo_ = 1;
     bool dirty_ = true;

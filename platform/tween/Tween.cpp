@@ -216,7 +216,7 @@ struct CallTween : TweenCore {
 };
 
 void Guard(TweenCore& c, const Lifetime& life) {
-    c.guards.emplace_back(life.LifeToken());
+    c.guards.emplace_back(life.Watch());
 }
 
 void FinalApply(TweenCore& c) {

@@ -77,7 +77,7 @@ struct TweenCore : std::enable_shared_from_this<TweenCore> {
     const void* target = nullptr;
     TweenSystem* system = nullptr;  // set by TweenSystem::Add; keeps the target index
     std::string id;
-    std::vector<std::weak_ptr<char>> guards;  // life tokens of the objects it touches
+    std::vector<LifeWatch> guards;  // the lives of the objects it touches
     float duration = 0;
     float delay = 0;    // remaining
     float elapsed = 0;  // within the current loop
