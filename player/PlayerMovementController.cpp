@@ -248,7 +248,8 @@ void PlayerMovementController::TransformMove(float fDeltaTime) {
 
     if (Engine::GameObject* holder = ModelHolder()) {
         Engine::Quat target;
-        if (InputHelper::IsMouseOrTouchExists() && x1 != x0) {
+        // The cheap test first: the touch test walks the UI when nothing has yet this frame.
+        if (x1 != x0 && InputHelper::IsMouseOrTouchExists()) {
             float angle = x1 > x0 ? kTiltRadians : -kTiltRadians;
             target = Engine::Quat::AngleAxis(angle * Engine::kRad2Deg, Engine::Vec3::Up());
         }

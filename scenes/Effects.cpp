@@ -29,6 +29,8 @@ class EffectPlayer : public Component {
         Vec3 startScale, endScale;
     };
     std::vector<Piece> pieces;
+    std::vector<Ref<MeshRenderer>>
+        renderers;  // the pieces', found once: the fade sets them every step
     float seconds = 0.6f;
     Color color;
 
@@ -58,9 +60,8 @@ class EffectPlayer : public Component {
     void SetAlpha(float a) {
         MaterialPropertyBlock block;
         block.SetColor(Material::kColor, {color.r, color.g, color.b, color.a * a});
-        for (Piece& p : pieces)
-            if (GameObject* go = p.go.Get())
-                if (MeshRenderer* r = go->GetComponent<MeshRenderer>()) r->SetPropertyBlock(block);
+        for (Ref<MeshRenderer>& ref : renderers)
+            if (MeshRenderer* r = ref.Get()) r->SetPropertyBlock(block);
     }
 };
 
@@ -111,6 +112,10 @@ Template EffectTemplate(const EffectNumbers& e) {
                                              {0.06f, 0.06f, 0.06f}});
                 }
             }
+            for (const EffectPlayer::Piece& p : player.pieces)
+                if (GameObject* go = p.go.Get())
+                    if (MeshRenderer* r = go->GetComponent<MeshRenderer>())
+                        player.renderers.emplace_back(r);
             o.AddComponent<TimedAutoDestroyPooledObject>(numbers.seconds);
         }};
 }

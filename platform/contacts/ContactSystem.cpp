@@ -26,7 +26,7 @@ constexpr size_t kInsertionSortLimit = 16;
 void ContactSystem::Add(TriggerVolume& v) {
     v.id_ = nextId_++;
     v.slot_ = entries_.size();
-    entries_.push_back({&v, &v.GetGameObject(), v.id_, {}});
+    entries_.push_back({&v, &v.GetGameObject(), v.id_, nullptr});
     ++appended_;
 }
 
@@ -69,7 +69,7 @@ void ContactSystem::Sort() {
         spans_.push_back({0, 0, 0, 0, 0, 0, static_cast<uint32_t>(i)});
     spanned_ = entries_.size();
     for (Span& sp : spans_) {
-        const WorldVolume& wv = entries_[sp.entry].world;
+        const WorldVolume& wv = *entries_[sp.entry].world;
         sp.minZ = wv.boundsMin.z;
         sp.maxZ = wv.boundsMax.z;
         sp.minX = wv.boundsMin.x;
@@ -104,7 +104,7 @@ void ContactSystem::Step() {
             Prefetch(entries_[i + 8].volume);
             Prefetch(&entries_[i + 8].owner->GetTransform());
         }
-        entries_[i].world = entries_[i].volume->World();
+        entries_[i].world = &entries_[i].volume->World();
     }
     Sort();
 
@@ -123,7 +123,7 @@ void ContactSystem::Step() {
             const Entry& b = entries_[sb.entry];
             if (a.owner == b.owner) continue;
             ++narrow;
-            if (!Overlap(a.world, b.world)) continue;
+            if (!Overlap(*a.world, *b.world)) continue;
             // The one enabled first goes first, so delivery does not depend on positions.
             if (a.id < b.id)
                 hits_.push_back({PairKey(a.id, b.id), a.volume, b.volume});

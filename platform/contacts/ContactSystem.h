@@ -51,7 +51,7 @@ class ContactSystem : public SceneSystem {
         TriggerVolume* volume;
         const GameObject* owner;
         uint32_t id;
-        WorldVolume world;
+        const WorldVolume* world;  // the volume's own, as of this step
     };
     // What the sweep reads, kept small and in z order; `entry` indexes entries_.
     struct Span {

@@ -83,7 +83,7 @@ bool Overlap(const WorldVolume& a, const WorldVolume& b) {
     return BoxBox(a, b);
 }
 
-WorldVolume TriggerVolume::World() const {
+const WorldVolume& TriggerVolume::World() const {
     const Transform& t = GetTransform();
     if (worldStamp_ != 0 && shape == worldShape_ && center == worldCenter_ && size == worldSize_ &&
         radius == worldRadius_ && !t.ChangedSince(worldStamp_))

@@ -60,7 +60,8 @@ class TriggerVolume : public Component {
 
     // Kept between calls while neither the shape nor any transform up the chain
     // changed (Transform::ChangedSince): most volumes in a level never move.
-    WorldVolume World() const;
+    // The reference stays good until the next call.
+    const WorldVolume& World() const;
     bool Overlaps(const TriggerVolume& other) const { return Overlap(World(), other.World()); }
     // The layer number of its object (Layers.h).
     int LayerNumber() const;
