@@ -122,6 +122,8 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
                             42, P::kGold, false);
     score.alignment = TextAlignment::Left;
     c.textScore = &score;
+    c.goScorePanel = &pill.GetGameObject();
+    pill.GetGameObject().SetActive(false);  // no score yet
 
     // Controls helper: a hand that shows the drag, for the first seconds of a run.
     GameObject& helper = Node(scene, "ControlsHelper", t, {{0.5f, 0}, {0, 1000}, {700, 320}});

@@ -172,6 +172,8 @@ void ViewPlayController::OnStartGame() {
 void ViewPlayController::OnScoreValueChanged() {
     LevelData* d = LevelManager::Data();
     if (Engine::TextLabel* t = textScore.Get(); t && d) t->SetText(std::to_string(d->nScore));
+    if (Engine::GameObject* panel = goScorePanel.Get(); panel && d)
+        panel->SetActive(d->nScore != 0);
 }
 
 void ViewPlayController::OnLevelProgressValueChanged(float fMin, float fMax, float fVal) {

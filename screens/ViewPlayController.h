@@ -38,6 +38,9 @@ class ViewPlayController : public ViewController {
     Engine::Ref<Engine::TextLabel> textLevelFrom;
     Engine::Ref<Engine::TextLabel> textLevelTo;
     Engine::Ref<Engine::TextLabel> textScore;
+    // The score's backdrop: shown only while there is a score to show, so a run
+    // that scores nothing carries no "0" over the road.
+    Engine::Ref<Engine::GameObject> goScorePanel;
     Engine::Ref<Engine::GameObject> goControlsHelpers;
     Engine::Ref<Engine::TextLabel> textMoney;
     Engine::Ref<Engine::RectTransform> trMoneyIcon;  // punched on every money change

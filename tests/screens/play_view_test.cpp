@@ -109,6 +109,11 @@ TEST_CASE("the level labels read LEVEL 7 and 8; score and progress follow the hu
     p.datas().nScore = 42;
     p.hub().UpdateScoreValue();
     CHECK(p.view->textScore->Text() == "42");
+    REQUIRE(p.view->goScorePanel);
+    CHECK(p.view->goScorePanel->ActiveSelf());  // a score shows on its pill
+    p.datas().nScore = 0;
+    p.hub().UpdateScoreValue();
+    CHECK_FALSE(p.view->goScorePanel->ActiveSelf());  // no lone "0" over the road
     p.hub().ChangeLevelProgressValue(0, 200, 50);
     Engine::Slider& bar = *p.view->sliderLevelProgress;
     CHECK(bar.MinValue() == 0);
