@@ -1,5 +1,5 @@
 # Assembles the page folder: cmake -DBIN=<build dir> -DSRC=<source dir> -DSITE=<out>
-#   -DPYTHON=<python3> -P WebSite.cmake
+#   -DPYTHON=<python3> -DNODE=<node> -P WebSite.cmake
 file(MAKE_DIRECTORY ${SITE}/icons)
 set(hashes "")
 foreach(f runner.js runner.wasm runner.data)
@@ -21,10 +21,16 @@ configure_file(${SRC}/web/runner.html ${SITE}/runner.html @ONLY)
 configure_file(${SRC}/web/sw.js ${SITE}/sw.js @ONLY)
 file(COPY_FILE ${SRC}/web/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
 file(COPY_FILE ${SRC}/web/index.html ${SITE}/index.html ONLY_IF_DIFFERENT)
-if(NOT EXISTS ${SITE}/icons/icon-512.png OR ${SRC}/web/make-icons.py IS_NEWER_THAN ${SITE}/icons/icon-512.png)
+if(NOT EXISTS ${SITE}/icons/icon-512.png OR ${SRC}/web/make-icons.py IS_NEWER_THAN ${SITE}/icons/icon-512.png
+        OR NOT EXISTS ${SITE}/icons/icon-maskable-512.png)
     execute_process(COMMAND ${PYTHON} ${SRC}/web/make-icons.py ${SITE}/icons RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "web/make-icons.py failed (${rc})")
     endif()
+endif()
+# The compressed copies the server sends (only those whose file changed are made again).
+execute_process(COMMAND ${NODE} ${SRC}/scripts/compress-site.mjs ${SITE} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scripts/compress-site.mjs failed (${rc})")
 endif()
 message(STATUS "Browser page ${TAVRIK_BUILD} in ${SITE}")

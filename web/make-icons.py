@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the page's icons (the boot splash's gold badge on the game's ink) as PNGs:
-   make-icons.py OUTDIR  ->  OUTDIR/icon-180.png, icon-192.png, icon-512.png.
-The badge stays inside the central 80% circle, so launchers may mask the icon to any
-shape. Plain Python: no image library needed."""
+   make-icons.py OUTDIR  ->  OUTDIR/icon-180.png, icon-192.png, icon-512.png (the badge
+   nearly filling the square), and icon-maskable-192.png, icon-maskable-512.png: the
+   badge smaller, wholly inside the central circle of 80% of the width that launchers
+   keep whatever shape they cut, on ink to the edges. Plain Python: no image library."""
 import math
 import os
 import struct
@@ -14,6 +15,11 @@ GOLD = (255, 199, 51)
 BROWN = (115, 56, 13)
 
 
+def cover(distance, zoom):
+    """Coverage of a pixel by a shape at `distance` (badge frame) from its edge."""
+    return min(max(0.5 - distance * zoom, 0.0), 1.0)
+
+
 def rounded_box(px, py, cx, cy, hw, hh, r):
     """Signed distance from a point to a rounded rectangle (negative inside)."""
     qx, qy = abs(px - cx) - hw + r, abs(py - cy) - hh + r
@@ -21,7 +27,13 @@ def rounded_box(px, py, cx, cy, hw, hh, r):
     return outside + min(max(qx, qy), 0.0) - r
 
 
-def draw(size):
+# The badge's size on a maskable icon: its corners reach 0.407 of the width from the
+# centre at full size, and the safe circle's radius is 0.4.
+MASKABLE_ZOOM = 0.8
+
+
+def draw(size, zoom=1.0):
+    """The icon at `size` pixels, the badge scaled by `zoom` about the centre."""
     s = float(size)
     badge = (s / 2, s / 2, s * 0.31, s * 0.31, s * 0.075)
     # The logo's three bars, narrowing downwards, then a road leading up to them.
@@ -31,22 +43,25 @@ def draw(size):
     for y in range(size):
         row = bytearray([0])  # PNG filter: none
         for x in range(size):
-            px, py = x + 0.5, y + 0.5
+            # Drawn in the full-size badge's frame; `cover` turns a distance there into
+            # this pixel's coverage.
+            px = s / 2 + (x + 0.5 - s / 2) / zoom
+            py = s / 2 + (y + 0.5 - s / 2) / zoom
             col = INK
-            a = min(max(0.5 - rounded_box(px, py, *badge), 0.0), 1.0)
+            a = cover(rounded_box(px, py, *badge), zoom)
             col = tuple(round(c0 + (c1 - c0) * a) for c0, c1 in zip(col, GOLD))
             for bar in bars:
-                b = min(max(0.5 - rounded_box(px, py, *bar), 0.0), 1.0)
+                b = cover(rounded_box(px, py, *bar), zoom)
                 col = tuple(round(c0 + (c1 - c0) * b) for c0, c1 in zip(col, BROWN))
             # The road: a trapezoid from the badge's lower part to its bottom edge.
             t = (py - s * 0.58) / (s * 0.23)
             if 0 <= t <= 1:
                 half = s * (0.03 + 0.12 * t)
                 d = abs(px - s / 2) - half
-                r = min(max(0.5 - d, 0.0), 1.0) * min(max(0.5 - rounded_box(px, py, *badge) - 1, 0.0), 1.0)
+                r = cover(d, zoom) * cover(rounded_box(px, py, *badge) + 1 / zoom, zoom)
                 col = tuple(round(c0 + (c1 - c0) * r) for c0, c1 in zip(col, INK))
                 # Its middle line, dashed.
-                if abs(px - s / 2) < s * 0.008 + 0.5 and int(t * 5) % 2 == 0:
+                if abs(px - s / 2) < s * 0.008 + 0.5 / zoom and int(t * 5) % 2 == 0:
                     col = GOLD
             row += bytes(col)
         rows.append(bytes(row))
@@ -66,6 +81,9 @@ def main():
     for size in (180, 192, 512):
         with open(os.path.join(out, "icon-%d.png" % size), "wb") as f:
             f.write(draw(size))
+    for size in (192, 512):
+        with open(os.path.join(out, "icon-maskable-%d.png" % size), "wb") as f:
+            f.write(draw(size, MASKABLE_ZOOM))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,9 @@ var FILES = [
   "manifest.webmanifest",
   "icons/icon-180.png",
   "icons/icon-192.png",
-  "icons/icon-512.png"
+  "icons/icon-512.png",
+  "icons/icon-maskable-192.png",
+  "icons/icon-maskable-512.png"
 ];
 
 self.addEventListener("install", function (event) {

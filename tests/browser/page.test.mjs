@@ -6,13 +6,16 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import {
   ARTEFACTS, PHONE, SITE, launch, startServer, openGame, gameLog, waitForLine, hasLine, probe,
   waitForFrames,
 } from "./harness.mjs";
 import { decodePng, colourStats } from "./png.mjs";
+import { acceptedEncodings } from "../../scripts/web-server.mjs";
 
 let browser, server, url;
 
@@ -103,6 +106,50 @@ test("the page loads with its loading bar, then the game draws its boot splash",
   await context.close();
 });
 
+// A plain GET of the server, as any client would send it: {status, headers, body}.
+function get(base, file, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(new URL(file, base), { headers }, (res) => {
+      const parts = [];
+      res.on("data", (d) => parts.push(d));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers,
+        body: Buffer.concat(parts) }));
+    }).on("error", reject);
+  });
+}
+
+test("the server sends the build's compressed copies by what the browser accepts", async () => {
+  assert.deepEqual([...acceptedEncodings("gzip, deflate, br, zstd")].sort(), ["br", "deflate", "gzip", "zstd"]);
+  assert.deepEqual([...acceptedEncodings("br;q=0, gzip;q=0.5")], ["gzip"]);
+  assert.deepEqual([...acceptedEncodings("*, br;q=0")], ["gzip"]);
+  assert.deepEqual([...acceptedEncodings("gzip;q=0")], []);
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b) => b };
+  for (const file of ["runner.wasm", "runner.data", "runner.js", "runner.html", "sw.js"]) {
+    const raw = fs.readFileSync(path.join(SITE, file));
+    const tags = new Set();
+    for (const [accept, want] of [["gzip, deflate, br", "br"], ["gzip, deflate", "gzip"],
+      ["br;q=0, gzip", "gzip"], ["", "none"]]) {
+      const r = await get(server.url, file, { "Accept-Encoding": accept });
+      assert.equal(r.status, 200, `${file} for '${accept}'`);
+      assert.equal(r.headers["content-encoding"] || "none", want, `${file} for '${accept}'`);
+      assert.equal(r.headers.vary, "Accept-Encoding", file);
+      assert.equal(Number(r.headers["content-length"]), r.body.length);
+      assert.ok(decode[want](r.body).equals(raw), `${file} as ${want} is not the file`);
+      if (want !== "none") assert.ok(r.body.length < raw.length, `${file} as ${want} is no smaller`);
+      // Each copy has its own tag, and a check with it is answered "not modified".
+      tags.add(r.headers.etag);
+      const again = await get(server.url, file,
+        { "Accept-Encoding": accept, "If-None-Match": r.headers.etag });
+      assert.equal(again.status, 304, `${file} as ${want} checked again`);
+    }
+    assert.equal(tags.size, 3, `${file}: one tag per encoding`);
+  }
+  // Already compressed files go as they are.
+  const png = await get(server.url, "icons/icon-512.png", { "Accept-Encoding": "gzip, br" });
+  assert.equal(png.headers["content-encoding"], undefined);
+  assert.equal(png.headers.vary, undefined);
+});
+
 test("without WebGL2 the page says so instead of loading", async () => {
   const context = await freshPhone();
   await context.addInitScript(() => {
@@ -116,6 +163,52 @@ test("without WebGL2 the page says so instead of loading", async () => {
   await page.locator("#message").waitFor({ state: "visible" });
   assert.match(await page.locator("#message").textContent(), /needs WebGL 2/);
   assert.equal(await page.evaluate(() => typeof window.Module), "undefined", "nothing loaded");
+  await context.close();
+});
+
+test("without JavaScript the page says it needs it instead of a loading bar stuck at 0%", async () => {
+  const context = await browser.newContext({ ...PHONE, javaScriptEnabled: false });
+  const page = await context.newPage();
+  await page.goto(url, { waitUntil: "load" });
+  assert.match(await page.locator("#cover").innerText(), /needs JavaScript/);
+  assert.equal(await page.locator("#percent").isVisible(), false);
+  assert.equal(await page.locator("#bar").isVisible(), false);
+  await context.close();
+});
+
+test("the canvas is named for assistive technology; the manifest installs with its own icons", async () => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await page.getByRole("application", { name: /^Tavrik Runner/ }).waitFor({ state: "attached" });
+  const manifest = JSON.parse((await get(server.url, "manifest.webmanifest")).body);
+  assert.equal(typeof manifest.id, "string");
+  assert.ok(manifest.id.length > 0);
+  assert.ok(manifest.short_name.length <= 12, `short_name '${manifest.short_name}' is cut on home screens`);
+  for (const icon of manifest.icons)
+    assert.ok(["any", "maskable"].includes(icon.purpose), `${icon.src}: one purpose each, not '${icon.purpose}'`);
+  for (const purpose of ["any", "maskable"])
+    assert.deepEqual(manifest.icons.filter((i) => i.purpose === purpose).map((i) => i.sizes).sort(),
+      ["192x192", "512x512"], purpose);
+  const cached = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
+  for (const icon of manifest.icons) {
+    const img = decodePng((await get(server.url, icon.src)).body);
+    assert.equal(`${img.width}x${img.height}`, icon.sizes, icon.src);
+    assert.ok(cached.includes(`"${icon.src}"`), `${icon.src} is not kept for offline play`);
+    if (icon.purpose !== "maskable") continue;
+    // A launcher may cut away everything outside the central circle of 80% of the
+    // width: there is only ink out there (to the edges), and the whole badge inside.
+    const c = img.width / 2, safe = 0.4 * img.width;
+    let goldInside = 0;
+    for (let y = 0; y < img.height; y++)
+      for (let x = 0; x < img.width; x++) {
+        const i = (y * img.width + x) * img.channels;
+        const px = [img.data[i], img.data[i + 1], img.data[i + 2]];
+        const r = Math.hypot(x + 0.5 - c, y + 0.5 - c);
+        if (r > safe) assert.ok(INK(...px), `${icon.src}: (${x},${y}) outside the safe zone is ${px}`);
+        else if (GOLD(...px)) goldInside++;
+      }
+    assert.ok(goldInside > 0.1 * img.width * img.height, `${icon.src}: no badge in the safe zone`);
+  }
   await context.close();
 });
 
@@ -294,6 +387,8 @@ test("a reload keeps the stored progress", async () => {
 
 test("after a first visit the game starts and plays with the network off", async () => {
   const context = await freshPhone();
+  const swFetches = () => server.requests.filter((r) => r.path === "/sw.js").length;
+  const atStart = swFetches();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
   // The service worker has cached this build once it controls the page.
@@ -302,6 +397,14 @@ test("after a first visit the game starts and plays with the network off", async
   const build = await page.evaluate(() => tavrikPage.build);
   const caches = await page.evaluate(() => caches.keys());
   assert.deepEqual(caches, ["tavrik-runner-" + build]);
+  // The worker's script came once in this visit; a visit under the worker does not ask
+  // for it again on its own (the browser's own check after a navigation is enough).
+  assert.equal(swFetches() - atStart, 1);
+  const before = swFetches();
+  await page.reload({ waitUntil: "domcontentloaded" });
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  await page.waitForTimeout(1500);
+  assert.ok(swFetches() - before <= 1, `sw.js fetched ${swFetches() - before} times in one visit`);
   // Off: no server at all, and the browser offline.
   await server.close();
   await context.setOffline(true);
