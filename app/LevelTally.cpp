@@ -5,7 +5,7 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Time.h"

@@ -21,9 +21,9 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptFile.h"
 #include "platform/render/Font.h"
-#include "player/RunnerBot.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelDump.h"
+#include "tools/RunnerBot.h"
 
 namespace {
 

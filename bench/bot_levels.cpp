@@ -11,8 +11,8 @@
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "platform/backends/headless/SilentAudio.h"
-#include "player/RunnerBot.h"
 #include "scenes/GameScenes.h"
+#include "tools/RunnerBot.h"
 
 using namespace Tavrik;
 

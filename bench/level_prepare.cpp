@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "scenes/GameScenes.h"
@@ -35,7 +35,7 @@ void BM_PrepareLevel(benchmark::State& state) {
         lm->datas->nLevelNumber = level;
         lm->datas->ResetValues(false);  // the level's counters, as a new game resets them
         lm->PrepareLevel();             // clear and spawn: the road is shaped
-        world.step();        // populate, and free the previous level
+        world.step();                   // populate, and free the previous level
         objects = world.scene().ObjectCount();
     }
     state.counters["objects"] = static_cast<double>(objects);
@@ -43,6 +43,13 @@ void BM_PrepareLevel(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PrepareLevel)->Arg(1)->Arg(2)->Arg(30)->Arg(99)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareLevel)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(30)
+    ->Arg(99)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

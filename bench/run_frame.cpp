@@ -8,13 +8,13 @@
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "platform/backends/headless/SilentAudio.h"
-#include "player/RunnerBot.h"
 #include "scenes/GameScenes.h"
 #include "storage/StorageKeys.h"
+#include "tools/RunnerBot.h"
 
 using namespace Tavrik;
 

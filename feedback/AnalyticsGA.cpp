@@ -4,7 +4,7 @@
 
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "platform/Log.h"
 #include "platform/services/GameAnalytics.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // The level number at the moment of the event; none without run data.
 bool CurrentLevel(int& nLevel) {
-    LevelData* data = LevelManager::Data();
+    LevelData* data = LevelRun::Data();
     if (!data) return false;
     nLevel = data->nLevelNumber;
     return true;
@@ -48,7 +48,7 @@ void AnalyticsGA::OnAppPause(bool pauseStatus) {
 }
 
 void AnalyticsGA::OnEnable() {
-    LevelController* hub = LevelManager::Hub();
+    LevelController* hub = LevelRun::Hub();
     if (!hub) return;
     hub_ = hub;
     hub->OnFirstTouchOccured.Subscribe(this, &AnalyticsGA::OnFirstTouchOccured);

@@ -2,7 +2,7 @@
 // Reports level progression (start at the first touch, complete, fail) to the
 // GameAnalytics service, with the run data's level number as the progression name.
 // Creation and every app resume initialise the service. Subscribes to the level hub
-// (LevelManager's `controller`) while enabled, so LevelManager has to exist first.
+// (LevelRun::Hub()) while enabled, so the LevelManager has to exist first.
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/SingleInstance.h"

@@ -2,7 +2,7 @@
 
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "platform/Log.h"
 #include "platform/services/Oravel.h"
 
@@ -16,7 +16,7 @@ AnalyticsOravel::AnalyticsOravel() {
 }
 
 void AnalyticsOravel::OnEnable() {
-    LevelController* hub = LevelManager::Hub();
+    LevelController* hub = LevelRun::Hub();
     if (!hub) return;
     hub_ = hub;
     hub->OnFirstTouchOccured.Subscribe(this, &AnalyticsOravel::OnFirstTouchOccured);
@@ -40,19 +40,19 @@ void AnalyticsOravel::OnStartGame() {
 void AnalyticsOravel::OnFirstTouchOccured() {
     if (!Oravel::IsReady()) return;
     Engine::Log("<color='blue'>Oravel -> OnStartGame</color>");
-    if (LevelData* data = LevelManager::Data()) Oravel::NotifyLevelStarted(data->nLevelNumber);
+    if (LevelData* data = LevelRun::Data()) Oravel::NotifyLevelStarted(data->nLevelNumber);
 }
 
 void AnalyticsOravel::OnLevelFailed() {
     if (!Oravel::IsReady()) return;
     Engine::Log("<color='orange'>Oravel -> OnLevelFailed</color>");
-    if (LevelData* data = LevelManager::Data()) Oravel::NotifyLevelFailed(data->nLevelNumber);
+    if (LevelData* data = LevelRun::Data()) Oravel::NotifyLevelFailed(data->nLevelNumber);
 }
 
 void AnalyticsOravel::OnLevelCompleted() {
     if (!Oravel::IsReady()) return;
     Engine::Log("<color='green'>Oravel -> OnLevelCompleted</color>");
-    if (LevelData* data = LevelManager::Data()) Oravel::NotifyLevelCompleted(data->nLevelNumber);
+    if (LevelData* data = LevelRun::Data()) Oravel::NotifyLevelCompleted(data->nLevelNumber);
 }
 
 }  // namespace Tavrik

@@ -2,7 +2,7 @@
 // Tells the publisher's SDK when a level starts (at the first touch), completes or
 // fails, with the run data's level number. Only while the SDK reports ready: an
 // event that arrives before is dropped, never queued. Subscribes to the level hub
-// (LevelManager's `controller`) while enabled, so LevelManager has to exist first.
+// (LevelRun::Hub()) while enabled, so the LevelManager has to exist first.
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/SingleInstance.h"

@@ -2,7 +2,7 @@
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSource.h"
@@ -45,7 +45,7 @@ void AudioManager::OnEnable() {
         s->OnSfxActivationChanged.Subscribe(this, &AudioManager::OnSfxActivationChanged);
         subscribedSettings_ = s;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnPlayerHitObstacle.Subscribe(this, &AudioManager::OnPlayerHitObstacle);
         hub->OnPlayerHitMovingObstacle.Subscribe(this, &AudioManager::OnPlayerHitMovingObstacle);
         hub->OnPlayerGrabbedCollectible.Subscribe(this, &AudioManager::OnPlayerGrabbedCollectible);

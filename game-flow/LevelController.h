@@ -2,7 +2,7 @@
 // The level hub: the one bus for everything that happens inside a level. Whoever
 // detects a happening calls the raise operation; interested components subscribe
 // when enabled and unsubscribe when disabled. Reached as
-// LevelManager::Instance()->controller (LevelManager adds it at its creation).
+// LevelRun::Hub() (LevelManager adds it at its creation).
 //
 // Component arguments are pointers that are valid for the duration of the raise and
 // may be null; a handler that keeps one holds it as an Engine::Ref.

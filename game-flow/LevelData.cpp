@@ -3,14 +3,14 @@
 #include <string>
 
 #include "game-flow/GameMotor.h"
+#include "game-flow/InputHelper.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
+#include "game-flow/RunCharacter.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
-#include "player/InputHelper.h"
-#include "player/PlayerController.h"
 #include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
 #include "storage/SaturatingAdd.h"
@@ -26,7 +26,7 @@ void LevelData::OnCreate() {
 }
 
 void LevelData::OnEnable() {
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnPlayerReachedRoadEnd.Subscribe(this, &LevelData::OnPlayerReachedRoadEnd);
         subscribedHub_ = hub;
     }
@@ -51,8 +51,8 @@ void LevelData::OnDisable() {
 }
 
 void LevelData::OnPlayerReachedRoadEnd(double) {
-    if (PlayerController* player = PlayerController::Instance())
-        nPlayerFinishLevel = player->GetPlayerLevel();
+    if (RunCharacter* character = RunCharacter::Instance())
+        nPlayerFinishLevel = character->GetPlayerLevel();
 }
 
 void LevelData::ResetValues(bool bIncreaseLevel) {
@@ -112,7 +112,7 @@ void LevelData::SaveEarningsOfCurrentInstance() {
 
 void LevelData::OnFirstTouchOccured() {
     bIsFirstTouchOccured = true;
-    if (LevelManager* manager = LevelManager::Instance())
+    if (LevelRun* manager = LevelRun::Instance())
         if (LevelController* hub = manager->controller.Get()) hub->FirstTouchOccured();
 }
 

@@ -2,7 +2,7 @@
 // The data of the level being played: its number, the run's flags, score and
 // counters, the finish-line levels, the per-run extras and object counts the spawner
 // fills, and the road geometry constants. Added by LevelManager right after the hub
-// and reached as LevelManager::Instance()->datas; its fields start from the values
+// and reached as LevelRun::Data(); its fields start from the values
 // below and are never set in a scene.
 //
 // Creation: ResetValues(true), so the first level is the stored maximum finished

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "feedback/HapticsHelper.h"
+#include "game-flow/HapticsHelper.h"
 #include "leaderboard/LeaderBoardController.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"

@@ -1,11 +1,11 @@
 #include "leaderboard/LeaderBoardController.h"
 
+#include "game-flow/IListExtensions.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "leaderboard/LeaderBoardJSONParse.h"
 #include "leaderboard/PlayerNamePlateController.h"
-#include "level-generation/IListExtensions.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
 
@@ -25,7 +25,7 @@ void LeaderBoardController::OnEnable() {
     for (NamePlate& slot : _namePlateList)
         slot.isTaken = false;
     pendingFlow_ = StartSequence(FlowAfterDelay());
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnNewPlayerNumberHasBeenSet.Subscribe(
             this, &LeaderBoardController::OnNewPlayerNumberHasBeenSet);
         subscribedHub_ = hub;
@@ -50,7 +50,7 @@ Engine::Sequence LeaderBoardController::FlowAfterDelay() {
 }
 
 void LeaderBoardController::SendLeaderBoardFlowEvent() {
-    if (LevelController* hub = LevelManager::Hub()) hub->LeaderBoardFlowStarted();
+    if (LevelController* hub = LevelRun::Hub()) hub->LeaderBoardFlowStarted();
 }
 
 std::string LeaderBoardController::GetName(const std::string& nameKey) {
@@ -92,7 +92,7 @@ void LeaderBoardController::OnNewPlayerNumberHasBeenSet(int newNumber) {
     else if (newNumber == 1)
         _leaderBoardMoveTime = 0;
     // The rivals number themselves from the player's rank, so they settle around it.
-    if (LevelData* d = LevelManager::Data()) d->playerScoreNumber = newNumber;
+    if (LevelData* d = LevelRun::Data()) d->playerScoreNumber = newNumber;
 }
 
 }  // namespace Tavrik

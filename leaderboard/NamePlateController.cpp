@@ -4,7 +4,7 @@
 
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "leaderboard/LeaderBoardController.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
@@ -16,7 +16,7 @@
 namespace Tavrik {
 
 int LeaderBoardPlayerScoreNumber() {
-    LevelData* d = LevelManager::Data();
+    LevelData* d = LevelRun::Data();
     return d ? d->playerScoreNumber : 0;
 }
 
@@ -33,7 +33,7 @@ void NamePlateController::SetValues() {
 }
 
 void NamePlateController::OnEnable() {
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnLeaderBoardFlowStarted.Subscribe(this,
                                                 &NamePlateController::OnLeaderBoardFlowStarted);
         hub->OnSkipButtonTriggered.Subscribe(this, &NamePlateController::OnSkipButtonTriggered);

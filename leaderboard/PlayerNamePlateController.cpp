@@ -1,7 +1,7 @@
 #include "leaderboard/PlayerNamePlateController.h"
 
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "leaderboard/LeaderBoardController.h"
 #include "platform/PreferenceStore.h"
 #include "platform/tween/Tween.h"
@@ -11,7 +11,7 @@ namespace Tavrik {
 
 namespace {
 void Announce(int n) {
-    if (LevelController* hub = LevelManager::Hub()) hub->NewPlayerNumberHasBeenSet(n);
+    if (LevelController* hub = LevelRun::Hub()) hub->NewPlayerNumberHasBeenSet(n);
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "level-generation/LevelDebugger.h"
 
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "platform/input/Input.h"
 
 namespace Tavrik {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-objects/CollectibleController.h"
 #include "level-objects/LevelEndLineController.h"

@@ -4,8 +4,8 @@
 
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
-#include "level-generation/IListExtensions.h"
+#include "level-generation/LevelManager.h"
+#include "game-flow/IListExtensions.h"
 #include "level-objects/BonusSplineController.h"
 #include "level-objects/CollectibleController.h"
 #include "level-objects/LevelEndLineController.h"

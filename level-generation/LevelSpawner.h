@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/LevelTheme.h"
 #include "platform/Component.h"
 #include "platform/Event.h"

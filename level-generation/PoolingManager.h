@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game-flow/EffectPool.h"
 #include "platform/Component.h"
 #include "platform/Random.h"
 #include "platform/Ref.h"
@@ -33,8 +34,12 @@ struct PoolObject {
     bool bExpandableList = false;                // may grow when no copy is free
 };
 
-class PoolingManager : public Engine::Component, public Engine::SingleInstance<PoolingManager> {
+class PoolingManager : public Engine::Component,
+                       public Engine::SingleInstance<PoolingManager>,
+                       public EffectPool {
   public:
+    using Engine::SingleInstance<PoolingManager>::Instance;
+
     PoolingManager();
 
     std::vector<PoolObject> listObjectsToPool;                       // set in the scene
@@ -43,7 +48,8 @@ class PoolingManager : public Engine::Component, public Engine::SingleInstance<P
     // A free (inactive) copy of key strLayer, and, when strTag is not empty, of that tag;
     // else a new copy of the first expandable entry of that key (one log line), else
     // none. The copy is still inactive and may keep the place and scale of its last use.
-    Engine::GameObject* GetPooledObject(const std::string& strLayer, const std::string& strTag);
+    Engine::GameObject* GetPooledObject(const std::string& strLayer,
+                                        const std::string& strTag) override;
     // Detaches the copy (keeping its world place), deactivates it, and with bScaleDown
     // sets its scale to zero. None does nothing.
     void ReleasePooledObject(Engine::GameObject* go, bool bScaleDown);

@@ -2,15 +2,15 @@
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "level-objects/CollectibleController.h"
+#include "level-objects/JunctionSwitch.h"
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/path/PathMesh.h"
 #include "platform/path/SplinePath.h"
 #include "platform/tween/Tween.h"
-#include "player/JunctionSwitch.h"
 
 namespace Tavrik {
 
@@ -26,7 +26,7 @@ void BonusSplineController::OnEnable() {
         motor->OnPrepareNewGame.Subscribe(this, &BonusSplineController::OnPrepareNewGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnPlayerPassedBonusRoad.Subscribe(this,
                                                &BonusSplineController::OnPlayerPassedBonusRoad);
         subscribedHub_ = hub;

@@ -4,7 +4,6 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/contacts/Layers.h"
-#include "player/CameraController.h"
 
 namespace Tavrik {
 
@@ -14,8 +13,7 @@ void CharacterLevelBarController::InitComponents() {
 }
 
 void CharacterLevelBarController::OnFirstFrame() {
-    if (bLookAtCamera)
-        if (CameraController* cc = CameraController::Instance()) camLookTarget = cc->camera;
+    if (bLookAtCamera) camLookTarget = Engine::Camera::Main(GetScene());
 }
 
 void CharacterLevelBarController::SetLabelText(const std::string& str) {

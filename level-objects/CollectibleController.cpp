@@ -1,13 +1,13 @@
 #include "level-objects/CollectibleController.h"
 
-#include "feedback/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
+#include "game-flow/RunCharacter.h"
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/contacts/Layers.h"
 #include "platform/tween/Tween.h"
-#include "player/PlayerController.h"
 
 namespace Tavrik {
 
@@ -21,7 +21,7 @@ void CollectibleController::OnEnable() {
         motor->OnStartGame.Subscribe(this, &CollectibleController::OnStartGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnFirstTouchOccured.Subscribe(this, &CollectibleController::OnFirstTouchOccured);
         subscribedHub_ = hub;
     }
@@ -49,8 +49,8 @@ void CollectibleController::OnTriggerEnter(Engine::TriggerVolume& other) {
     if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
         return;
     PlayerGrabbedCollectible();
-    if (LevelController* hub = LevelManager::Hub())
-        hub->PlayerGrabbedCollectible(PlayerController::Instance(), this);
+    if (LevelController* hub = LevelRun::Hub())
+        hub->PlayerGrabbedCollectible(RunCharacter::Current(), this);
 }
 
 void CollectibleController::PlayerGrabbedCollectible() {

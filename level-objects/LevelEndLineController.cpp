@@ -1,10 +1,10 @@
 #include "level-objects/LevelEndLineController.h"
 
-#include "feedback/HapticsHelper.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
+#include "game-flow/LevelRun.h"
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
 #include "platform/contacts/Layers.h"
@@ -24,7 +24,7 @@ void LevelEndLineItemController::OnCreate() {
 }
 
 void LevelEndLineItemController::OnEnable() {
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnFirstTouchOccured.Subscribe(this, &LevelEndLineItemController::OnFirstTouchOccured);
         subscribedHub_ = hub;
     }
@@ -83,7 +83,7 @@ void LevelEndLineController::OnDisable() {
 }
 
 void LevelEndLineController::Pay() {
-    LevelManager* lm = LevelManager::Instance();
+    LevelRun* lm = LevelRun::Instance();
     const LevelMetaDataSO* meta = lm ? lm->GetLevelMeta() : nullptr;
     InventoryManager* inventory = InventoryManager::Instance();
     if (!meta || !inventory) return;
@@ -99,7 +99,7 @@ void LevelEndLineController::BreakItem(LevelEndLineItemController& item) {
 }
 
 void LevelEndLineController::OnPlayerHitLevelEndLineItem(LevelEndLineItemController* item) {
-    LevelManager* lm = LevelManager::Instance();
+    LevelRun* lm = LevelRun::Instance();
     LevelData* data = lm ? lm->datas.Get() : nullptr;
     if (!item || !data) return;
     if (data->nPlayerShieldLevel >= 1) {
@@ -153,7 +153,7 @@ void LevelEndLineController::SetDamageLevel(int n) {
     for (const auto& ref : listLineItems)
         if (LevelEndLineItemController* item = ref.Get()) item->SetDamageLevel(n);
     PlayerStatsManager* stats = PlayerStatsManager::Instance();
-    LevelManager* lm = LevelManager::Instance();
+    LevelRun* lm = LevelRun::Instance();
     if (!stats || !lm || n != stats->GetHighscore() || listLineItems.empty()) return;
     LevelEndLineItemController* first = listLineItems.front().Get();
     if (!first) return;

@@ -17,6 +17,7 @@
 #include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/SingleInstance.h"
 #include "platform/render/Material.h"
 
 namespace Tavrik {
@@ -104,7 +105,9 @@ class LevelEndLineController : public Engine::Component {
     std::vector<Engine::Ref<LevelEndLineItemController>> subscribedItems_;
 };
 
-class LevelEndPodiumController : public Engine::Component {
+// The podium behind the last line; the latest one built is the level's.
+class LevelEndPodiumController : public Engine::Component,
+                                 public Engine::SingleInstance<LevelEndPodiumController> {
   public:
     static constexpr const char* strColorMain = "_Color";
 

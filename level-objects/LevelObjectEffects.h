@@ -2,8 +2,8 @@
 // What the level objects share when the character meets them: whether the game is in
 // play, the pooled effects they show, and the shrink-away that ends a broken or taken
 // object.
+#include "game-flow/EffectPool.h"
 #include "game-flow/GameMotor.h"
-#include "level-generation/PoolingManager.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/contacts/TriggerVolume.h"
@@ -26,17 +26,7 @@ inline bool FromLayer(const Engine::TriggerVolume& other, int layer) {
 // parent it is parented there first (keeping `position` as its local position).
 inline Engine::GameObject* ShowPooledEffect(const char* key, Engine::Vec3 position,
                                             Engine::Transform* parent = nullptr) {
-    PoolingManager* pool = PoolingManager::Instance();
-    Engine::GameObject* fx = pool ? pool->GetPooledObject(key, "") : nullptr;
-    if (!fx) return nullptr;
-    if (parent) {
-        fx->GetTransform().SetParent(parent, false);
-        fx->GetTransform().SetLocalPosition(position);
-    } else {
-        fx->GetTransform().SetPosition(position);
-    }
-    fx->SetActive(true);
-    return fx;
+    return EffectPool::Show(key, position, parent);
 }
 
 // Scales the object to nothing over `seconds` and deactivates it at the end.

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "feedback/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
+#include "game-flow/RunCharacter.h"
 #include "level-objects/CharacterLevelBarController.h"
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
@@ -14,25 +15,15 @@
 #include "platform/contacts/Layers.h"
 #include "platform/path/PathFollower.h"
 #include "platform/render/Trail.h"
-#include "player/PlayerController.h"
 #include "storage/InventoryManager.h"
 
 namespace Tavrik {
-
-namespace {
-
-int CurrentPlayerLevel() {
-    PlayerController* p = PlayerController::Instance();
-    return p ? p->GetPlayerLevel() : 0;
-}
-
-}  // namespace
 
 void MovingObstacleController::OnCreate() {
     nLayerPlayer = Engine::Layers::NameToLayer(strLayerPlayer);
     Engine::PathFollower& f = GetGameObject().GetOrAddComponent<Engine::PathFollower>();
     splineFollower = &f;
-    if (LevelManager* lm = LevelManager::Instance()) f.SetPath(lm->spline.Get());
+    f.SetPath(LevelRun::Road());
     f.SetUpdateMode(Engine::PathUpdateMode::PerFrame);
     f.SetMoveTransform(true);
     f.SetDirection(Engine::PathDirection::Forward);
@@ -49,7 +40,7 @@ void MovingObstacleController::OnEnable() {
         motor->OnStartGame.Subscribe(this, &MovingObstacleController::OnStartGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnFirstTouchOccured.Subscribe(this, &MovingObstacleController::OnFirstTouchOccured);
         hub->OnPlayerLevelChanged.Subscribe(this, &MovingObstacleController::OnPlayerLevelChanged);
         subscribedHub_ = hub;
@@ -123,7 +114,7 @@ void MovingObstacleController::SetLevel(int n, bool /*bTriggerEvent*/) {
     CharacterLevelBarController* bar = levelBarController.Get();
     if (!bar) return;
     bar->SetLabelText(std::to_string(nLevel));
-    int p = CurrentPlayerLevel();
+    int p = RunCharacter::CurrentLevel();
     UpdateVisualIndicators(p);
     UpdateModel(p);
 }
@@ -166,7 +157,7 @@ void MovingObstacleController::DestroyAnimated() {
 }
 
 void MovingObstacleController::OnPlayerHitMovingObstacle() {
-    if (CurrentPlayerLevel() >= nLevel) DestroyAnimated();
+    if (RunCharacter::CurrentLevel() >= nLevel) DestroyAnimated();
     HapticsHelper::ShortStrongPulse();
 }
 
@@ -174,7 +165,7 @@ void MovingObstacleController::OnTriggerEnter(Engine::TriggerVolume& other) {
     if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
         return;
     OnPlayerHitMovingObstacle();
-    if (LevelController* hub = LevelManager::Hub()) hub->PlayerHitMovingObstacle(this);
+    if (LevelController* hub = LevelRun::Hub()) hub->PlayerHitMovingObstacle(this);
 }
 
 }  // namespace Tavrik

@@ -1,9 +1,9 @@
 #include "level-objects/ObstacleController.h"
 
-#include "feedback/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
 #include "platform/contacts/Layers.h"
@@ -21,7 +21,7 @@ void ObstacleController::OnEnable() {
         motor->OnStartGame.Subscribe(this, &ObstacleController::OnStartGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnFirstTouchOccured.Subscribe(this, &ObstacleController::OnFirstTouchOccured);
         subscribedHub_ = hub;
     }
@@ -42,7 +42,7 @@ void ObstacleController::OnTriggerEnter(Engine::TriggerVolume& other) {
     if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
         return;
     PlayerHitObstacle();
-    if (LevelController* hub = LevelManager::Hub()) hub->PlayerHitObstacle(this);
+    if (LevelController* hub = LevelRun::Hub()) hub->PlayerHitObstacle(this);
 }
 
 void ObstacleController::PlayerHitObstacle() {

@@ -1,9 +1,9 @@
 #include "level-objects/PlatformTriggerController.h"
 
-#include "feedback/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
 #include "platform/contacts/Layers.h"
@@ -22,7 +22,7 @@ void PlatformTriggerController::OnEnable() {
         motor->OnStartGame.Subscribe(this, &PlatformTriggerController::OnStartGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnFirstTouchOccured.Subscribe(this, &PlatformTriggerController::OnFirstTouchOccured);
         subscribedHub_ = hub;
     }
@@ -43,7 +43,7 @@ void PlatformTriggerController::OnTriggerEnter(Engine::TriggerVolume& other) {
     if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
         return;
     HapticsHelper::ShortStrongPulse();
-    if (LevelController* hub = LevelManager::Hub()) hub->PlayerHitPlatformTrigger(this);
+    if (LevelController* hub = LevelRun::Hub()) hub->PlayerHitPlatformTrigger(this);
 }
 
 void PlatformTriggerController::PlayerHitPlatformTrigger() {

@@ -3,7 +3,7 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -42,7 +42,7 @@ void CameraController::OnEnable() {
         motor->OnFinishGame.Subscribe(this, &CameraController::OnFinishGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured);
         hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd);
         hub->OnLevelEndPodiumReached.Subscribe(this, &CameraController::OnLevelEndPodiumReached);
@@ -142,7 +142,7 @@ void CameraController::OnAfterFrame() {
     if (!goPlayer || !bFollowingPlayer) return;
     // The hub may come after the camera in a scene; take its events once it exists.
     if (!subscribedHub_)
-        if (LevelController* hub = LevelManager::Hub()) {
+        if (LevelController* hub = LevelRun::Hub()) {
             hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured);
             hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd);
             hub->OnLevelEndPodiumReached.Subscribe(this,
@@ -153,7 +153,7 @@ void CameraController::OnAfterFrame() {
     Engine::Transform& t = GetTransform();
     t.SetPosition(Engine::SmoothDamp(t.Position(), FollowTarget(), v3Velocity, fSmoothTime, dt));
 
-    LevelData* data = LevelManager::Data();
+    LevelData* data = LevelRun::Data();
     if (data && data->bIsLevelFinished) return;
     // A character whose follower came after it was handed over (added when its game
     // starts) is followed from then on.

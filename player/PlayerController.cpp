@@ -6,9 +6,8 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
-#include "level-generation/LevelMetaDataSO.h"
-#include "level-generation/LevelSpawner.h"
+#include "game-flow/LevelMetaDataSO.h"
+#include "game-flow/LevelRun.h"
 #include "level-objects/CollectibleController.h"
 #include "level-objects/LevelEndLineController.h"
 #include "level-objects/LevelObjectEffects.h"
@@ -69,7 +68,7 @@ void PlayerController::OnEnable() {
         motor->OnFinishGame.Subscribe(this, &PlayerController::OnFinishGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnFirstTouchOccured.Subscribe(this, &PlayerController::OnFirstTouchOccured);
         hub->OnLevelCompleted.Subscribe(this, &PlayerController::OnLevelCompleted);
         hub->OnLevelFailed.Subscribe(this, &PlayerController::OnLevelFailed);
@@ -200,7 +199,7 @@ void PlayerController::SetPlayerLevel(int n, bool bTriggerEvent) {
     }
     UpdatePlayerModel(nPlayerLevel);
     if (bTriggerEvent)
-        if (LevelController* hub = LevelManager::Hub()) hub->PlayerLevelChanged(nPlayerLevel);
+        if (LevelController* hub = LevelRun::Hub()) hub->PlayerLevelChanged(nPlayerLevel);
 }
 
 void PlayerController::UpdatePlayerModel(int nLevel) {
@@ -303,7 +302,7 @@ void PlayerController::Die() {
     LevelObjects::ShrinkAway(GetGameObject());
     LevelObjects::ShowPooledEffect(strLayerVFXPlayerDestroySplash,
                                    GetTransform().Position() + Engine::Vec3{0, 1, 0});
-    if (LevelController* hub = LevelManager::Hub()) hub->FailLevel();
+    if (LevelController* hub = LevelRun::Hub()) hub->FailLevel();
 }
 
 void PlayerController::HitEffect() {
@@ -379,7 +378,7 @@ void PlayerController::OnPlayerStoppedAtLevelEndLine(LevelEndLineController*, in
 
 void PlayerController::OnLevelEndPodiumReached() {
     bIsEnabled = false;
-    LevelManager* manager = LevelManager::Instance();
+    LevelRun* manager = LevelRun::Instance();
     const LevelMetaDataSO* meta = manager ? manager->GetLevelMeta() : nullptr;
     InventoryManager* inventory = InventoryManager::Instance();
     if (meta && inventory)
@@ -396,9 +395,7 @@ void PlayerController::LevelCompleteAnimation(bool bIsPodiumReached) {
 }
 
 Engine::Sequence PlayerController::LevelCompleteSequence(bool bIsPodiumReached) {
-    LevelManager* manager = LevelManager::Instance();
-    LevelSpawner* spawner = manager ? manager->GetLevelSpawner() : nullptr;
-    LevelEndPodiumController* podium = spawner ? spawner->GetLevelEndPodium() : nullptr;
+    LevelEndPodiumController* podium = LevelEndPodiumController::Instance();
     if (bIsPodiumReached && podium) {
         Engine::Transform& t = GetTransform();
         Engine::Tween::CompleteAll(t);
@@ -414,7 +411,7 @@ Engine::Sequence PlayerController::LevelCompleteSequence(bool bIsPodiumReached) 
         co_await Engine::WaitSeconds(2.0f);
     }
     co_await Engine::NextFrame();
-    if (LevelController* hub = LevelManager::Hub()) hub->CompleteLevel();
+    if (LevelController* hub = LevelRun::Hub()) hub->CompleteLevel();
 }
 
 void PlayerController::OnLevelCompleted() {
@@ -440,7 +437,7 @@ void PlayerController::OnRoadEndReached(double dPercent) {
     PlayerMovementController* m = movementController.Get();
     if (!m) return;
     Engine::PathFollower* f = m->splineFollower.Get();
-    LevelManager* manager = LevelManager::Instance();
+    LevelRun* manager = LevelRun::Instance();
     Engine::SplinePath* road = manager ? manager->spline.Get() : nullptr;
     if (!f || f->Path() != road) return;
     OnPlayerReachedRoadEnd(dPercent);
@@ -448,7 +445,7 @@ void PlayerController::OnRoadEndReached(double dPercent) {
 
 void PlayerController::OnPlayerReachedRoadEnd(double dPercent) {
     bIsPlayerReachedLevelEndMultipliers = true;
-    if (LevelController* hub = LevelManager::Hub()) hub->PlayerReachedRoadEnd(dPercent);
+    if (LevelController* hub = LevelRun::Hub()) hub->PlayerReachedRoadEnd(dPercent);
     if (PlayerMovementController* m = movementController.Get()) m->OnPlayerReachedRoadEnd(dPercent);
     ToggleSprintFX(false);
 }

@@ -15,6 +15,7 @@
 // reached the model holder spins a full turn and a level-up effect shows.
 #include <vector>
 
+#include "game-flow/RunCharacter.h"
 #include "level-objects/CharacterLevelBarController.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -42,8 +43,12 @@ namespace Engine {
 class SplinePath;
 }
 
-class PlayerController : public Engine::Component, public Engine::SingleInstance<PlayerController> {
+class PlayerController : public Engine::Component,
+                         public Engine::SingleInstance<PlayerController>,
+                         public RunCharacter {
   public:
+    using Engine::SingleInstance<PlayerController>::Instance;
+
     enum class CharacterState : int {
         Idle = 0,
         Running = 1,
@@ -88,7 +93,8 @@ class PlayerController : public Engine::Component, public Engine::SingleInstance
     void Initialize(bool bInitialize);
     void SetPlayerLevel(int n, bool bTriggerEvent);
     void IncreasePlayerLevel(int n) { SetPlayerLevel(nPlayerLevel + n, true); }
-    int GetPlayerLevel() const { return nPlayerLevel; }
+    int GetPlayerLevel() const override { return nPlayerLevel; }
+    PlayerController* AsPlayer() override { return this; }
     float CalculateScaleFactor(int nLevel) const;
     void UpdatePlayerModel(int nLevel);
     void UpdateVisuals();

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "game-flow/GameMotor.h"
+#include "game-flow/InputHelper.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
+#include "game-flow/LevelRun.h"
 #include "level-objects/BonusSplineController.h"
+#include "level-objects/JunctionSwitch.h"
 #include "level-objects/ObstacleController.h"
 #include "level-objects/PlatformTriggerController.h"
 #include "platform/Format.h"
@@ -18,8 +20,6 @@
 #include "platform/Transform.h"
 #include "platform/path/SplinePath.h"
 #include "platform/tween/Tween.h"
-#include "player/InputHelper.h"
-#include "player/JunctionSwitch.h"
 #include "player/PlayerController.h"
 #include "storage/InventoryManager.h"
 
@@ -28,12 +28,12 @@ namespace Tavrik {
 namespace {
 
 Engine::SplinePath* RoadPath() {
-    LevelManager* m = LevelManager::Instance();
+    LevelRun* m = LevelRun::Instance();
     return m ? m->spline.Get() : nullptr;
 }
 
 Engine::SplinePath* BonusPath(size_t i) {
-    LevelManager* m = LevelManager::Instance();
+    LevelRun* m = LevelRun::Instance();
     if (!m || i >= m->ascBonusRoadSplines.size()) return nullptr;
     return m->ascBonusRoadSplines[i].Get();
 }
@@ -45,7 +45,7 @@ struct FinishTuning {
     int blocksCount = 0;
 };
 FinishTuning ReadFinishTuning() {
-    LevelManager* m = LevelManager::Instance();
+    LevelRun* m = LevelRun::Instance();
     const LevelMetaDataSO* meta = m ? m->GetLevelMeta() : nullptr;
     if (!meta) return {};
     return {true, meta->fPlayerForwardSpeedInMultipliersStep, meta->nRoadFinishPtsBlocksCount};
@@ -123,7 +123,7 @@ void PlayerMovementController::OnFirstFrame() {
         f->OnEndReached.Subscribe(this, &PlayerMovementController::OnFollowerEndReached);
         followerEventsSubscribed_ = true;
     }
-    if (LevelData* data = LevelManager::Data())
+    if (LevelData* data = LevelRun::Data())
         fAllowedHorizontalMovementLength = data->fRoadChunksWidth * 0.5f - 1.0f;
     SetFollowSpeed(0);
     bIsFollowing = true;
@@ -182,7 +182,7 @@ void PlayerMovementController::SplineMove(float fDeltaTime) {
     Engine::PathFollower* follower = splineFollower.Get();
     if (!follower) return;
 
-    LevelData* data = LevelManager::Data();
+    LevelData* data = LevelRun::Data();
     if (data && data->bIsLevelFinished) {
         // The level is over: glide back to the centre line.
         float t = Engine::Clamp01(3.0f * fDeltaTime);
@@ -203,7 +203,7 @@ void PlayerMovementController::SplineMove(float fDeltaTime) {
     }
 
     float f = DampingFactor(fDeltaTime);
-    if (LevelController* hub = LevelManager::Hub())
+    if (LevelController* hub = LevelRun::Hub())
         hub->ChangeLevelProgressValue(0, 1, static_cast<float>(follower->Percent()));
 
     Engine::Vec2 pending = remainingDelta * (1.0f - f);
@@ -230,7 +230,7 @@ void PlayerMovementController::TransformMove(float fDeltaTime) {
     GameMotor* motor = GameMotor::Instance();
     if (!motor || !motor->IsPlaying() || bIsPlayerStoppedAtLevelEndLine) return;
     Engine::Transform& t = Moved().GetTransform();
-    LevelManager* manager = LevelManager::Instance();
+    LevelRun* manager = LevelRun::Instance();
 
     float dt = Engine::Time::DeltaTime();
     (void)fDeltaTime;  // the engine's frame time drives this step
@@ -357,7 +357,7 @@ void PlayerMovementController::PassBonusRoad(Engine::SplinePath* bonusPath) {
     BonusSplineController* bsc = bonusPath->GetGameObject().GetComponent<BonusSplineController>();
     if (!bsc) return;
     bsc->SetEnabled(false);
-    if (LevelController* hub = LevelManager::Hub()) hub->PlayerPassedBonusRoad(bsc);
+    if (LevelController* hub = LevelRun::Hub()) hub->PlayerPassedBonusRoad(bsc);
 }
 
 void PlayerMovementController::SwitchSpline(const Engine::NodeConnection& from,
@@ -382,7 +382,7 @@ void PlayerMovementController::SwitchSpline(const Engine::NodeConnection& from,
                                    : Engine::PathDirection::Forward);
     follower->SetPercent(follower->Travel(s, d, follower->Direction()));
 
-    if (LevelController* hub = LevelManager::Hub())
+    if (LevelController* hub = LevelRun::Hub())
         hub->PlayerSwitchedSpline(PlayerController::Instance(), fromPath, toPath);
 }
 

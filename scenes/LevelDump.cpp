@@ -1,6 +1,6 @@
 #include "scenes/LevelDump.h"
 
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "level-generation/LevelLayout.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"

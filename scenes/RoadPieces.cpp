@@ -5,7 +5,7 @@
 
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "level-objects/BonusSplineController.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -15,7 +15,7 @@
 #include "platform/render/MeshBake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
-#include "player/JunctionSwitch.h"
+#include "level-objects/JunctionSwitch.h"
 #include "scenes/GameContent.h"
 
 namespace Tavrik {

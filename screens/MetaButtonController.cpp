@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "feedback/HapticsHelper.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/HapticsHelper.h"
+#include "game-flow/LevelRun.h"
 #include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -82,7 +82,7 @@ void MissionButtonController::UpdateInfos() {
             label = "MAKE " + std::to_string(kTarget) + " MERGES";
             break;
     }
-    SetPriceText(LevelManager::GetPriceWithTags(0));
+    SetPriceText(LevelRun::GetPriceWithTags(0));
     float f = 0;
     Engine::Log("<color='orange'>Mission Button: </color> " + CategoryName(missionCategory) +
                 " fill: " + Engine::FormatFloat(f));

@@ -3,7 +3,7 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/input/Input.h"
@@ -27,7 +27,7 @@ ViewFinishController::ViewFinishController() {
 }
 
 void ViewFinishController::OnEnable() {
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnLevelFailed.Subscribe(this, &ViewFinishController::OnLevelFailed);
         hub->OnLevelCompleted.Subscribe(this, &ViewFinishController::OnLevelCompleted);
         hub->OnLevelDraw.Subscribe(this, &ViewFinishController::OnLevelDraw);
@@ -92,8 +92,7 @@ void ViewFinishController::OnLevelCompleted() {
     if (Engine::GameObject* win = winPanelScreen.Get()) win->SetActive(true);
     screenName = AnalyticsManager::ScreenName::Win;
     if (Engine::TextLabel* t = textWinTitle.Get())
-        if (LevelData* d = LevelManager::Data())
-            t->SetText("LEVEL " + std::to_string(d->nLevelNumber));
+        if (LevelData* d = LevelRun::Data()) t->SetText("LEVEL " + std::to_string(d->nLevelNumber));
     WriteEarnings();
 }
 
@@ -115,7 +114,7 @@ void ViewFinishController::OnStorageMoneyAmountChanged(float f) {
 
 void ViewFinishController::WriteEarnings() {
     if (Engine::TextLabel* t = textEarnings.Get())
-        t->SetText("+" + LevelManager::GetPriceWithTags(fRunEarnings));
+        t->SetText("+" + LevelRun::GetPriceWithTags(fRunEarnings));
 }
 
 }  // namespace Tavrik

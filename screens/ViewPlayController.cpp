@@ -1,10 +1,10 @@
 #include "screens/ViewPlayController.h"
 
-#include "feedback/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "game-flow/LevelRun.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/tween/Tween.h"
@@ -32,7 +32,7 @@ void ViewPlayController::OnEnable() {
         motor->OnStartGame.Subscribe(this, &ViewPlayController::OnStartGame);
         subscribedMotor_ = motor;
     }
-    if (LevelController* hub = LevelManager::Hub()) {
+    if (LevelController* hub = LevelRun::Hub()) {
         hub->OnLevelProgressValueChanged.Subscribe(
             this, &ViewPlayController::OnLevelProgressValueChanged);
         hub->OnScoreValueUpdated.Subscribe(this, &ViewPlayController::OnScoreValueChanged);
@@ -72,7 +72,7 @@ void ViewPlayController::OnShow() {
     ReportScreenVisit(screenName);
     SetActive(trMetaPanelLevelStart.Get(), true);
     UpdateMetaPanel();
-    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelManager::GetPriceWithTags(Money()));
+    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelRun::GetPriceWithTags(Money()));
 }
 
 void ViewPlayController::OnHide() {
@@ -96,12 +96,12 @@ void ViewPlayController::RefreshButton(MetaButtonController* button, int level, 
         button->SetSprite(affordable ? spMetaButtonActive : spMetaButtonDeactive);
     }
     if (levelLabel) levelLabel->SetText(strMetaBtnLevelPrefix + std::to_string(level));
-    if (priceLabel) priceLabel->SetText(LevelManager::GetPriceWithTags(price));
+    if (priceLabel) priceLabel->SetText(LevelRun::GetPriceWithTags(price));
 }
 
 void ViewPlayController::UpdateMetaPanel() {
     InventoryManager* inv = InventoryManager::Instance();
-    LevelManager* lm = LevelManager::Instance();
+    LevelRun* lm = LevelRun::Instance();
     if (!inv || !lm) return;
     RefreshButton(btnStartingLevel.Get(), inv->GetStartingLevel(),
                   lm->CalculateCostForNextStartingLevelUpgrade(false),
@@ -117,8 +117,8 @@ void ViewPlayController::UpdateMetaPanel() {
 void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
     HapticsHelper::ShortStrongPulse();
     InventoryManager* inv = InventoryManager::Instance();
-    LevelManager* lm = LevelManager::Instance();
-    LevelController* hub = LevelManager::Hub();
+    LevelRun* lm = LevelRun::Instance();
+    LevelController* hub = LevelRun::Hub();
     if (!inv || !lm || !hub) return;
     if (lm->CalculateCostForNextStartingLevelUpgrade(false) <= inv->GetMoneyAmount())
         hub->StartingLevelUpgrade(inv->GetStartingLevel() + 1);
@@ -127,8 +127,8 @@ void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
 void ViewPlayController::OnBtnUpgradeShieldClick() {
     HapticsHelper::ShortStrongPulse();
     InventoryManager* inv = InventoryManager::Instance();
-    LevelManager* lm = LevelManager::Instance();
-    LevelController* hub = LevelManager::Hub();
+    LevelRun* lm = LevelRun::Instance();
+    LevelController* hub = LevelRun::Hub();
     if (!inv || !lm || !hub) return;
     if (lm->CalculateCostForNextShieldUpgrade(false) <= inv->GetMoneyAmount())
         hub->ShieldLevelUpgrade(inv->GetShieldLevel() + 1);
@@ -137,15 +137,15 @@ void ViewPlayController::OnBtnUpgradeShieldClick() {
 void ViewPlayController::OnBtnUpgradeIncomeClick() {
     HapticsHelper::ShortStrongPulse();
     InventoryManager* inv = InventoryManager::Instance();
-    LevelManager* lm = LevelManager::Instance();
-    LevelController* hub = LevelManager::Hub();
+    LevelRun* lm = LevelRun::Instance();
+    LevelController* hub = LevelRun::Hub();
     if (!inv || !lm || !hub) return;
     if (lm->CalculateCostForNextIncomeUpgrade(false) <= inv->GetMoneyAmount())
         hub->IncomeLevelUpgrade(inv->GetIncomeLevel() + 1);
 }
 
 void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
-    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelManager::GetPriceWithTags(f));
+    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelRun::GetPriceWithTags(f));
     if (Engine::RectTransform* icon = trMoneyIcon.Get()) {
         Engine::Tween::CompleteAll(icon->GetTransform(), false);
         Engine::Tween::PunchScale(icon->GetTransform(), {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
@@ -154,7 +154,7 @@ void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
 }
 
 void ViewPlayController::UpdateLevelLabels() {
-    LevelData* d = LevelManager::Data();
+    LevelData* d = LevelRun::Data();
     if (!d) return;
     int n = d->nLevelNumber;
     if (Engine::TextLabel* t = textLevelFrom.Get()) t->SetText(strLevelPrefix + std::to_string(n));
@@ -170,7 +170,7 @@ void ViewPlayController::OnStartGame() {
 }
 
 void ViewPlayController::OnScoreValueChanged() {
-    LevelData* d = LevelManager::Data();
+    LevelData* d = LevelRun::Data();
     if (Engine::TextLabel* t = textScore.Get(); t && d) t->SetText(std::to_string(d->nScore));
     if (Engine::GameObject* panel = goScorePanel.Get(); panel && d)
         panel->SetActive(d->nScore != 0);

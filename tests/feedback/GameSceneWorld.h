@@ -5,7 +5,7 @@
 #include "feedback/ServicesFixture.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScenes.h"
 #include "support/TestWorld.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "feedback/AudioManager.h"
-#include "feedback/HapticsHelper.h"
+#include "game-flow/HapticsHelper.h"
 #include "feedback/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
 #include "platform/audio/AudioSource.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "feedback/HapticsHelper.h"
+#include "game-flow/HapticsHelper.h"
 #include "feedback/ServicesFixture.h"
 #include "platform/GameObject.h"
 #include "support/TestWorld.h"

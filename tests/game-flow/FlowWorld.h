@@ -11,7 +11,7 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FlowWorld.h"
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

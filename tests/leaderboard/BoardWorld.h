@@ -14,7 +14,7 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "leaderboard/EnemyNamePlateController.h"
 #include "leaderboard/LeaderBoardController.h"
 #include "leaderboard/PlayerNamePlateController.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "level-generation/ExtensionMethods.h"
-#include "level-generation/IListExtensions.h"
+#include "game-flow/IListExtensions.h"
 #include "platform/Random.h"
 
 using namespace Tavrik;

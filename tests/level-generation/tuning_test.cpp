@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/LevelTheme.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"

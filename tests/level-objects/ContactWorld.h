@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../player/PlayerWorld.h"
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/PoolingManager.h"
 #include "level-objects/CharacterLevelBarController.h"
 #include "level-objects/CollectibleController.h"

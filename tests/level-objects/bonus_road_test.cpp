@@ -7,7 +7,7 @@
 #include "level-objects/BonusSplineController.h"
 #include "platform/PreferenceStore.h"
 #include "platform/path/PathMesh.h"
-#include "player/JunctionSwitch.h"
+#include "level-objects/JunctionSwitch.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

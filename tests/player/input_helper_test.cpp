@@ -8,7 +8,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "player/InputHelper.h"
+#include "game-flow/InputHelper.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;

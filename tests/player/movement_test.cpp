@@ -6,7 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/input/Input.h"
 #include "platform/path/SplinePath.h"
-#include "player/JunctionSwitch.h"
+#include "level-objects/JunctionSwitch.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "player/RunnerBot.h"
+#include "tools/RunnerBot.h"
 
 using namespace Tavrik;
 using Seen = RunnerBot::Seen;

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "level-generation/LevelLayout.h"
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/LevelSpawner.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"

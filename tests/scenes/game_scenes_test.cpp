@@ -9,7 +9,7 @@
 #include "feedback/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "game-flow/boot/EntrySceneLoader.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"

@@ -10,9 +10,9 @@
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "level-generation/LevelLayout.h"
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/LevelTheme.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

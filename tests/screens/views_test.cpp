@@ -7,7 +7,7 @@
 
 #include "feedback/AudioManager.h"
 #include "feedback/GameSceneWorld.h"
-#include "feedback/HapticsHelper.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"

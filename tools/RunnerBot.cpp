@@ -1,4 +1,4 @@
-#include "player/RunnerBot.h"
+#include "tools/RunnerBot.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,10 @@
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelData.h"
-#include "game-flow/LevelManager.h"
+#include "level-generation/LevelManager.h"
 #include "level-objects/BonusSplineController.h"
 #include "level-objects/CollectibleController.h"
+#include "level-objects/JunctionSwitch.h"
 #include "level-objects/MovingObstacleController.h"
 #include "level-objects/ObstacleController.h"
 #include "platform/Engine.h"
@@ -22,7 +23,6 @@
 #include "platform/path/SplinePath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "player/JunctionSwitch.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMovementController.h"
 #include "screens/MetaButtonController.h"

@@ -1,4 +1,4 @@
-#include "feedback/HapticsHelper.h"
+#include "game-flow/HapticsHelper.h"
 
 #include "platform/services/Haptics.h"
 

@@ -1,4 +1,4 @@
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 
 #include <cmath>
 #include <vector>

@@ -1,14 +1,12 @@
-#include "game-flow/LevelManager.h"
-
-#include <array>
-#include <cmath>
+#include "level-generation/LevelManager.h"
 
 #include "feedback/AnalyticsManager.h"
-#include "feedback/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
+#include "game-flow/InputHelper.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "level-generation/LevelMetaDataSO.h"
+#include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-generation/PoolingManager.h"
 #include "platform/Format.h"
@@ -17,60 +15,13 @@
 #include "platform/Time.h"
 #include "platform/tween/Tween.h"
 #include "player/CameraController.h"
-#include "player/InputHelper.h"
 #include "storage/InventoryManager.h"
 
 namespace Tavrik {
 
-namespace {
-
-const std::array<std::string, 57>& Suffixes() {
-    static const std::array<std::string, 57> s = [] {
-        std::array<std::string, 57> a;
-        a[0] = "";
-        a[1] = "K";
-        a[2] = "M";
-        a[3] = "B";
-        a[4] = "T";
-        for (int i = 0; i < 26; ++i) {
-            a[static_cast<size_t>(5 + i)] = std::string("a") + static_cast<char>('a' + i);
-            a[static_cast<size_t>(31 + i)] = std::string("b") + static_cast<char>('a' + i);
-        }
-        return a;
-    }();
-    return s;
-}
-
-// P x 2^(L - 1) (or L - 2), the power exact, the product a float. Levels far outside
-// any play give 0 or infinity rather than an overflowing exponent.
-float PriceAt(float startPrice, int storedLevel, bool previous) {
-    long long e = static_cast<long long>(storedLevel) - (previous ? 2 : 1);
-    if (e > 300) e = 300;
-    if (e < -300) e = -300;
-    float power = std::ldexp(1.0f, static_cast<int>(e));
-    return startPrice * power;
-}
-
-const LevelMetaDataSO& MetaOrDefaults(const LevelMetaDataSO* meta) {
-    static const LevelMetaDataSO defaults;
-    return meta ? *meta : defaults;
-}
-
-}  // namespace
-
 LevelManager::LevelManager() {
     wantsFrame_ = false;
     wantsAfterFrame_ = false;
-}
-
-LevelController* LevelManager::Hub() {
-    LevelManager* m = Instance();
-    return m ? m->controller.Get() : nullptr;
-}
-
-LevelData* LevelManager::Data() {
-    LevelManager* m = Instance();
-    return m ? m->datas.Get() : nullptr;
 }
 
 void LevelManager::OnCreate() {
@@ -179,13 +130,6 @@ void LevelManager::OnFirstFrame() {
 
 // --- the life of a level -----------------------------------------------------------
 
-void LevelManager::ToggleHighscoreIndicator(bool bEnable, Engine::Vec3 v3Target) {
-    Engine::GameObject* marker = trHighscoreIndicator.Get();
-    if (!marker) return;
-    marker->SetActive(bEnable);
-    if (bEnable) Engine::Tween::Move(marker->GetTransform(), v3Target, 1.0f).SetEase("OutBack");
-}
-
 void LevelManager::ToggleFailCutScene(bool bEnable) {
     if (crFailCutScene) StopSequence(crFailCutScene);
     crFailCutScene = {};
@@ -276,98 +220,28 @@ Engine::Sequence LevelManager::FailCutScene() {
 
 // --- upgrades and prices ----------------------------------------------------------
 
-float LevelManager::CalculateCostForNextStartingLevelUpgrade(bool bPrevious) const {
-    InventoryManager* inv = InventoryManager::Instance();
-    int level = inv ? inv->GetStartingLevel() : 1;
-    return PriceAt(MetaOrDefaults(GetLevelMeta()).fStartingLevelUpgradeLevelPriceStartLevel, level,
-                   bPrevious);
-}
-
-float LevelManager::CalculateCostForNextShieldUpgrade(bool bPrevious) const {
-    InventoryManager* inv = InventoryManager::Instance();
-    int level = inv ? inv->GetShieldLevel() : 1;
-    return PriceAt(MetaOrDefaults(GetLevelMeta()).fShieldUpgradeLevelPriceStartLevel, level,
-                   bPrevious);
-}
-
-float LevelManager::CalculateCostForNextIncomeUpgrade(bool bPrevious) const {
-    InventoryManager* inv = InventoryManager::Instance();
-    int level = inv ? inv->GetIncomeLevel() : 1;
-    return PriceAt(MetaOrDefaults(GetLevelMeta()).fIncomeUpgradeLevelPriceStartLevel, level,
-                   bPrevious);
-}
-
-int LevelManager::GetCummulativeFireRateLevel() const {
-    InventoryManager* inv = InventoryManager::Instance();
-    long long n = (inv ? inv->GetStartingLevel() : 1) +
-                  static_cast<long long>(datas ? datas->nExtraStartingLevel : 0);
-    return n < 1 ? 1 : (n > 2147483647LL ? 2147483647 : static_cast<int>(n));
-}
-
-int LevelManager::GetCummulativeShieldLevel() const {
-    InventoryManager* inv = InventoryManager::Instance();
-    long long n =
-        (inv ? inv->GetShieldLevel() : 1) + static_cast<long long>(datas ? datas->nExtraShield : 0);
-    return n < 1 ? 1 : (n > 2147483647LL ? 2147483647 : static_cast<int>(n));
-}
-
-const std::string& LevelManager::PriceSuffix(int index) {
-    const auto& s = Suffixes();
-    if (index < 0) index = 0;
-    if (index > 56) index = 56;
-    return s[static_cast<size_t>(index)];
-}
-
-std::string LevelManager::GetPriceWithTags(float fPrice) {
-    float v = fPrice;
-    int i = 0;
-    // An infinite amount would divide forever; it stops at the last suffix.
-    while (v >= 900.0f && i < 56) {
-        ++i;
-        v = std::floor(v / 100.0f) / 10.0f;
-    }
-    bool fractional = v != std::floor(v);
-    std::string number = Engine::FormatFixed(v, fractional ? 2 : 0);
-    return std::string(strPricePrefix) + number + PriceSuffix(i);
-}
-
 void LevelManager::OnStartingLevelUpgrade(int nNewLevel) {
-    InventoryManager* inv = InventoryManager::Instance();
-    if (!inv) return;
-    float fCost = CalculateCostForNextStartingLevelUpgrade(false);
-    if (!inv->HasEnoughMoney(fCost)) return;
-    inv->SetStartingLevel(nNewLevel);
-    if (LevelController* hub = controller.Get()) hub->StartingLevelUpgraded(nNewLevel, fCost);
+    Upgrades::Purchase(Upgrade::StartingLevel, nNewLevel, controller.Get(), GetLevelMeta());
 }
 
 void LevelManager::OnShieldLevelUpgrade(int nNewLevel) {
-    InventoryManager* inv = InventoryManager::Instance();
-    if (!inv) return;
-    float fCost = CalculateCostForNextShieldUpgrade(false);
-    if (!inv->HasEnoughMoney(fCost)) return;
-    inv->SetShieldLevel(nNewLevel);
-    if (LevelController* hub = controller.Get()) hub->ShieldLevelUpgraded(nNewLevel, fCost);
+    Upgrades::Purchase(Upgrade::Shield, nNewLevel, controller.Get(), GetLevelMeta());
 }
 
 void LevelManager::OnIncomeLevelUpgrade(int nNewLevel) {
-    InventoryManager* inv = InventoryManager::Instance();
-    if (!inv) return;
-    float fCost = CalculateCostForNextIncomeUpgrade(false);
-    if (!inv->HasEnoughMoney(fCost)) return;
-    inv->SetIncomeLevel(nNewLevel);
-    if (LevelController* hub = controller.Get()) hub->IncomeLevelUpgraded(nNewLevel, fCost);
+    Upgrades::Purchase(Upgrade::Income, nNewLevel, controller.Get(), GetLevelMeta());
 }
 
 void LevelManager::OnStartingLevelUpgraded(int /*nNewLevel*/, float fCost) {
-    if (InventoryManager* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
+    Upgrades::Pay(fCost);
 }
 
 void LevelManager::OnShieldLevelUpgraded(int /*nNewLevel*/, float fCost) {
-    if (InventoryManager* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
+    Upgrades::Pay(fCost);
 }
 
 void LevelManager::OnIncomeLevelUpgraded(int /*nNewLevel*/, float fCost) {
-    if (InventoryManager* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
+    Upgrades::Pay(fCost);
 }
 
 }  // namespace Tavrik

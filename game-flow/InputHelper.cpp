@@ -1,4 +1,4 @@
-#include "player/InputHelper.h"
+#include "game-flow/InputHelper.h"
 
 #include "platform/Engine.h"
 #include "platform/input/Input.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The level tuning asset: every number that shapes a generated level and its rewards.
 // One shared, read-only instance per game scene, loaded from assets/ by the scene and
-// held by LevelManager (levelMetaData); the spawner keeps a copy of the reference.
+// held by the LevelRun (levelMetaData); the spawner keeps a copy of the reference.
 // The values below are the constructor defaults, used for anything the file lacks.
 #include <memory>
 #include <string>

@@ -1,0 +1,111 @@
+#include "game-flow/Upgrades.h"
+
+#include <array>
+#include <cmath>
+
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelMetaDataSO.h"
+#include "platform/Format.h"
+#include "storage/InventoryManager.h"
+
+namespace Tavrik::Upgrades {
+
+namespace {
+
+// One row per upgrade, in the order of the Upgrade values.
+struct Row {
+    float LevelMetaDataSO::*startPrice;
+    int (InventoryManager::*get)() const;
+    void (InventoryManager::*set)(int);
+    void (LevelController::*raiseUpgraded)(int, float);
+};
+
+const std::array<Row, 3> kRows = {{
+    {&LevelMetaDataSO::fStartingLevelUpgradeLevelPriceStartLevel,
+     &InventoryManager::GetStartingLevel, &InventoryManager::SetStartingLevel,
+     &LevelController::StartingLevelUpgraded},
+    {&LevelMetaDataSO::fShieldUpgradeLevelPriceStartLevel, &InventoryManager::GetShieldLevel,
+     &InventoryManager::SetShieldLevel, &LevelController::ShieldLevelUpgraded},
+    {&LevelMetaDataSO::fIncomeUpgradeLevelPriceStartLevel, &InventoryManager::GetIncomeLevel,
+     &InventoryManager::SetIncomeLevel, &LevelController::IncomeLevelUpgraded},
+}};
+
+const Row& RowOf(Upgrade u) {
+    return kRows[static_cast<size_t>(u)];
+}
+
+// P x 2^(L - 1) (or L - 2), the power exact, the product a float. Levels far outside
+// any play give 0 or infinity rather than an overflowing exponent.
+float PriceAt(float startPrice, int storedLevel, bool previous) {
+    long long e = static_cast<long long>(storedLevel) - (previous ? 2 : 1);
+    if (e > 300) e = 300;
+    if (e < -300) e = -300;
+    float power = std::ldexp(1.0f, static_cast<int>(e));
+    return startPrice * power;
+}
+
+const std::array<std::string, 57>& Suffixes() {
+    static const std::array<std::string, 57> s = [] {
+        std::array<std::string, 57> a;
+        a[0] = "";
+        a[1] = "K";
+        a[2] = "M";
+        a[3] = "B";
+        a[4] = "T";
+        for (int i = 0; i < 26; ++i) {
+            a[static_cast<size_t>(5 + i)] = std::string("a") + static_cast<char>('a' + i);
+            a[static_cast<size_t>(31 + i)] = std::string("b") + static_cast<char>('a' + i);
+        }
+        return a;
+    }();
+    return s;
+}
+
+}  // namespace
+
+int StoredLevel(Upgrade u) {
+    InventoryManager* inv = InventoryManager::Instance();
+    return inv ? (inv->*RowOf(u).get)() : 1;
+}
+
+float PriceOfNext(Upgrade u, bool bPrevious, const LevelMetaDataSO* meta) {
+    static const LevelMetaDataSO defaults;
+    const LevelMetaDataSO& m = meta ? *meta : defaults;
+    return PriceAt(m.*RowOf(u).startPrice, StoredLevel(u), bPrevious);
+}
+
+bool Purchase(Upgrade u, int nNewLevel, LevelController* hub, const LevelMetaDataSO* meta) {
+    InventoryManager* inv = InventoryManager::Instance();
+    if (!inv) return false;
+    float fCost = PriceOfNext(u, false, meta);
+    if (!inv->HasEnoughMoney(fCost)) return false;
+    (inv->*RowOf(u).set)(nNewLevel);
+    if (hub) (hub->*RowOf(u).raiseUpgraded)(nNewLevel, fCost);
+    return true;
+}
+
+void Pay(float fCost) {
+    if (InventoryManager* inv = InventoryManager::Instance()) inv->IncreaseMoneyAmount(-fCost);
+}
+
+const std::string& PriceSuffix(int index) {
+    const auto& s = Suffixes();
+    if (index < 0) index = 0;
+    if (index > 56) index = 56;
+    return s[static_cast<size_t>(index)];
+}
+
+std::string PriceText(float fPrice) {
+    float v = fPrice;
+    int i = 0;
+    // An infinite amount would divide forever; it stops at the last suffix.
+    while (v >= 900.0f && i < 56) {
+        ++i;
+        v = std::floor(v / 100.0f) / 10.0f;
+    }
+    bool fractional = v != std::floor(v);
+    std::string number = Engine::FormatFixed(v, fractional ? 2 : 0);
+    return "$" + number + PriceSuffix(i);
+}
+
+}  // namespace Tavrik::Upgrades
