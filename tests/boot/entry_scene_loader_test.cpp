@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "game-flow/boot/EntrySceneLoader.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"

@@ -9,7 +9,7 @@
 #include "feedback/AnalyticsGA.h"
 #include "feedback/AnalyticsManager.h"
 #include "feedback/AnalyticsOravel.h"
-#include "feedback/GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 
 using namespace Tavrik;
 using Strings = std::vector<std::string>;

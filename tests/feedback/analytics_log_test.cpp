@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "platform/DataFolder.h"
 #include "platform/services/AnalyticsLog.h"
 

@@ -6,7 +6,7 @@
 
 #include "feedback/AudioManager.h"
 #include "game-flow/HapticsHelper.h"
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "level-generation/LevelManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game-flow/HapticsHelper.h"
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "platform/GameObject.h"
 #include "support/TestWorld.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FlowWorld.h"
+#include "support/FlowWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

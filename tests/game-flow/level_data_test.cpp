@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FlowWorld.h"
+#include "support/FlowWorld.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"

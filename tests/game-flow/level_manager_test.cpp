@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "FlowWorld.h"
+#include "support/FlowWorld.h"
 #include "feedback/AnalyticsManager.h"
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "level-generation/LevelSpawner.h"
 #include "platform/Scene.h"
 

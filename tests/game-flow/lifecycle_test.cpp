@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 #include "game-flow/GameMotor.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-generation/PoolingManager.h"

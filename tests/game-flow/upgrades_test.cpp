@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FlowWorld.h"
+#include "support/FlowWorld.h"
 #include "game-flow/LevelMetaDataSO.h"
 
 using namespace Tavrik;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game-flow/FlowWorld.h"
+#include "support/FlowWorld.h"
 #include "level-generation/LevelDebugger.h"
 
 using namespace Tavrik;

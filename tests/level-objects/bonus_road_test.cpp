@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ContactWorld.h"
+#include "support/ContactWorld.h"
 #include "level-objects/BonusSplineController.h"
 #include "platform/PreferenceStore.h"
 #include "platform/path/PathMesh.h"

@@ -1,6 +1,6 @@
 #include <doctest/doctest.h>
 
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "level-objects/CharacterLevelBarController.h"
 #include "platform/render/Sprite.h"
 

@@ -1,6 +1,6 @@
 #include <doctest/doctest.h>
 
-#include "PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

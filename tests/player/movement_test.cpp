@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "platform/PreferenceStore.h"
 #include "platform/input/Input.h"
 #include "platform/path/SplinePath.h"

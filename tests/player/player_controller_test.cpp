@@ -1,6 +1,6 @@
 #include <doctest/doctest.h>
 
-#include "PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "platform/PreferenceStore.h"
 #include "platform/tween/Tween.h"
 

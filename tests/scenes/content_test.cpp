@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "feedback/GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-generation/PoolingManager.h"
 #include "level-objects/CollectibleController.h"

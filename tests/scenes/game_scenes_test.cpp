@@ -6,7 +6,7 @@
 #include "feedback/AnalyticsGA.h"
 #include "feedback/AnalyticsManager.h"
 #include "feedback/AnalyticsOravel.h"
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "level-generation/LevelManager.h"

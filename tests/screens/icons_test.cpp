@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "platform/DataFolder.h"
 #include "platform/render/Font.h"
 #include "platform/ui/TextLabel.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"
 #include "platform/services/Haptics.h"

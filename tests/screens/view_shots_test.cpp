@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "level-generation/LevelManager.h"

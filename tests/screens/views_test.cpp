@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "feedback/AudioManager.h"
-#include "feedback/GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 #include "game-flow/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/PoolingManager.h"
 #include "level-objects/CharacterLevelBarController.h"

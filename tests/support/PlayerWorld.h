@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../game-flow/FlowWorld.h"
+#include "support/FlowWorld.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"

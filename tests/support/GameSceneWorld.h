@@ -2,7 +2,7 @@
 // The real game scene on a headless engine, with the services reset and recorded.
 // Nothing has stepped yet: the first step runs the first frames (the game reaches
 // PLAYING and waits for the first touch).
-#include "feedback/ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "level-generation/LevelManager.h"
