@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -57,7 +58,27 @@ TEST_CASE("filling makes count x templates inactive, parentless copies, drawn at
         CHECK(ref->Layer() == "VFX_A");
         names.insert(ref->Name());
     }
-    CHECK(names.size() >= 1);
+    // Each copy's template is a draw of the pool's own stream (seeded 0x5eed), so the
+    // names follow those draws one by one, and a bigger fill meets every template.
+    Engine::RandomStream draws{0x5eed};
+    for (auto& ref : w.pool->listPooledObjects) {
+        const char* expected[] = {"A1", "A2", "A3"};
+        CHECK(ref->Name() == expected[draws.RandomInt(0, 3)]);
+    }
+    PoolObject many{"fx",
+                    "VFX_A",
+                    {Effect("A1", "VFX_A"), Effect("A2", "VFX_A"), Effect("A3", "VFX_A")},
+                    20,
+                    false};
+    PoolWorld big({many});
+    std::map<std::string, int> counts;
+    for (auto& ref : big.pool->listPooledObjects)
+        ++counts[ref->Name()];
+    CHECK(counts.size() == 3);
+    for (auto& [name, n] : counts) {
+        CAPTURE(name);
+        CHECK(n < 40);  // 60 copies: no template takes two thirds of them
+    }
 }
 
 TEST_CASE("a request returns the first free copy of its key; growth logs and needs expandability") {

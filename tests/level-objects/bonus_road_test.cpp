@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "support/ContactWorld.h"
 #include "level-objects/BonusSplineController.h"
+#include "level-objects/JunctionSwitch.h"
 #include "platform/PreferenceStore.h"
 #include "platform/path/PathMesh.h"
-#include "level-objects/JunctionSwitch.h"
+#include "support/ContactWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;
@@ -114,10 +114,15 @@ TEST_CASE("at the centre the character passes the bonus road by; it wipes away i
         CHECK(w.follower()->Path() == w.road);
         CHECK(passed.size() == 1);
 
-        // A new game restores the whole mesh and turns the bridges off.
+        // A new game restores the whole mesh and turns the bridges off (set on here, as
+        // a level that uses them leaves them).
+        w.split->bridges[0].active = true;
+        w.join->bridges[0].active = true;
         w.bsc->OnPrepareNewGame(false);
         CHECK(w.mesh->ClipFrom() == 0);
         CHECK(w.bsc->listCollectibles.empty());
+        CHECK_FALSE(w.split->bridges[0].active);
+        CHECK_FALSE(w.join->bridges[0].active);
     }
 }
 

@@ -1,11 +1,12 @@
 #include <doctest/doctest.h>
+#include <algorithm>
 
 #include <string>
 #include <vector>
 
-#include "support/ContactWorld.h"
 #include "platform/PreferenceStore.h"
 #include "platform/tween/Tween.h"
+#include "support/ContactWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;
@@ -157,18 +158,38 @@ TEST_CASE("a ramp jumps and a pad speeds up, each once") {
     Engine::RecordingLogSink log;
     PlatformTriggerController& ramp = w.AddPlatform(20, PT::JumpRamp);
     PlatformTriggerController& pad = w.AddPlatform(60, PT::SpeedUp);
+    std::vector<const PlatformTriggerController*> hits;
+    int key = 0;
     w.Start();
+    w.hub().OnPlayerHitPlatformTrigger.Subscribe(
+        &key, [&](PlatformTriggerController* p) { hits.push_back(p); });
+    auto jumps = [&] {
+        return std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::string& l) {
+            return l.find(" -> jump start - fJumpUpDuration: 0.50") != std::string::npos;
+        });
+    };
     w.FirstTouch();
-    w.RunUntil([&] { return !ramp.IsEnabled(); }, 3.0);
-    CHECK(log.Count(std::string(" -> jump start - fJumpUpDuration: 0.50")) == 0);  // time first
-    CHECK(log.Contains(" -> jump start - fJumpUpDuration: 0.50"));
+    w.RunUntil([&] { return !hits.empty(); }, 3.0);
+    REQUIRE(hits.size() == 1);
+    CHECK(hits[0] == &ramp);
+    CHECK(jumps() == 1);
     w.advance(0.4);
     CHECK(w.holder->GetTransform().LocalPosition().y > 5);
-    // Back onto the ramp: nothing more.
-    w.player->GetTransform().SetPosition({0, 0, 15});
-    w.RunUntil([&] { return !pad.IsEnabled(); }, 4.0);
+    w.RunUntil([&] { return hits.size() == 2; }, 4.0);
+    REQUIRE(hits.size() == 2);
+    CHECK(hits[1] == &pad);
     CHECK(w.movement()->GetFollowSpeed() == doctest::Approx(27));
-    CHECK(w.movement()->fSpeedUpTimer > 2.9f);
+    float timerAfterPad = w.movement()->fSpeedUpTimer;
+    // Back along the road, through the ramp and the pad again: neither acts twice.
+    Engine::PathFollower& follower = *w.movement()->splineFollower;
+    follower.SetPercent(10.0 / w.road->Length());
+    w.advance(3.0);
+    CHECK(follower.Percent() > 60.0 / w.road->Length());  // passed both again
+    CHECK(hits.size() == 2);
+    CHECK(jumps() == 1);
+    // A second speed-up would have started the timer over.
+    CHECK(w.movement()->fSpeedUpTimer < timerAfterPad - 2.5f);
+    w.hub().OnPlayerHitPlatformTrigger.Unsubscribe(&key);
 }
 
 // The finish stretch: a 40 m road, then lines every 10 m from z = 50.

@@ -1,8 +1,8 @@
 #include <doctest/doctest.h>
 
-#include "support/PlayerWorld.h"
 #include "level-objects/CharacterLevelBarController.h"
 #include "platform/render/Sprite.h"
+#include "support/PlayerWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

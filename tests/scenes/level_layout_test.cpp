@@ -10,9 +10,9 @@
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
-#include "level-generation/LevelManager.h"
-#include "level-generation/LevelLayout.h"
 #include "game-flow/LevelMetaDataSO.h"
+#include "level-generation/LevelLayout.h"
+#include "level-generation/LevelManager.h"
 #include "level-generation/LevelTheme.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -212,8 +212,12 @@ TEST_CASE("over many levels: at most one ramp and one pad, rivals in their slice
                       doctest::Approx(s + 4 + 2 * row).epsilon(1e-3));
                 ++row;
             }
-            CHECK(row >= 1);
-            CHECK(row <= 7);
+            // Seven are made; those beyond 0.9 of the road are not.
+            int expected = 0;
+            for (int k = 0; k < 7; ++k)
+                if (static_cast<float>(s + 4 + 2 * k) / static_cast<float>(length) <= 0.9f)
+                    ++expected;
+            CHECK(row == expected);
         }
         for (const json& o : OfKind(j, "obstacle")) {
             CHECK(o["percent"].get<double>() <= 0.96);
@@ -234,14 +238,30 @@ TEST_CASE("over many levels: at most one ramp and one pad, rivals in their slice
         size_t n = rivals.size();
         CHECK(n >= 6);
         CHECK(n <= 10);
-        // The i-th rival starts within the i-th slice (those past 0.9 are dropped, and
-        // only the last two slices can reach past it).
+        // n rivals are drawn for a level, the i-th within the i-th slice of 0.6 / n of the
+        // road, from (i + 1) slices on; those past 0.9 are dropped, which only the last
+        // ones can be. So some count from the tuning's range fits every rival kept.
         for (size_t i = 0; i < n; ++i) {
             double p = rivals[i]["percent"];
             CHECK(p <= 0.9);
             CHECK(inLane(rivals[i]["lateral"]));
             CHECK(rivals[i]["path"] == "main");
         }
+        bool someCountFits = false;
+        for (size_t drawn = n; drawn <= 10 && !someCountFits; ++drawn) {
+            double slice = 0.6 / static_cast<double>(drawn);
+            bool fits = true;
+            for (size_t i = 0; i < n && fits; ++i) {
+                double p = rivals[i]["percent"];
+                fits = p >= slice * static_cast<double>(i + 1) - 1e-5 &&
+                       p <= slice * static_cast<double>(i + 2) + 1e-5;
+            }
+            // Every slice past the kept ones must be able to reach beyond 0.9.
+            for (size_t i = n; i < drawn && fits; ++i)
+                fits = slice * static_cast<double>(i + 2) > 0.9;
+            someCountFits = fits;
+        }
+        CHECK(someCountFits);
     }
     // Over forty levels a few ramps and pads show up at all.
     CHECK(ramps + pads > 0);
