@@ -79,12 +79,16 @@ TEST_CASE("the game boots through the boot scene into the game scene and plays")
     Engine::Input::Reset();
     RegisterGameScenes(w.engine);
     REQUIRE(w.engine.LoadScene(kBootSceneName));
+    EntrySceneLoader* loader = w.scene().FindObjectOfType<EntrySceneLoader>();
+    REQUIRE(loader);
+    const float splash = 2 * loader->fLogoFadeOutDuration + loader->fWaitDurationAfterLoading;
 
     while (w.scene().Name() != kGameSceneName && Engine::Time::UnscaledTime() < 10)
         w.step();
     REQUIRE(w.scene().Name() == kGameSceneName);
-    // Fade in, loading, a pause and the fade out, each about a second.
-    CHECK(Engine::Time::UnscaledTime() == doctest::Approx(3.1).epsilon(0.05));
+    // Fade in, a few frames of loading, a pause and the fade out: a short splash.
+    CHECK(splash <= 0.75f);
+    CHECK(Engine::Time::UnscaledTime() == doctest::Approx(splash + 0.1).epsilon(0.1));
     CHECK(w.scene().FindObjectOfType<EntrySceneLoader>() == nullptr);
     CHECK(Services::Oravel::IsReady());
 
