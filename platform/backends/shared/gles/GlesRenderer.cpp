@@ -230,19 +230,38 @@ struct Renderer::Impl : WorldLabelSink {
     float tanX = 1, tanY = 1, nearClip = 0.3f, farClip = 1000;
     float pixelsPerUnitAtOne = 1;  // screen pixels of 1 m at 1 m along the view
 
-    ~Impl() override {
-        for (auto& [k, m] : meshes)
-            Free(m);
+    ~Impl() override { Release(true); }
+
+    // Forgets every GPU object: programs, buffers, mesh uploads, the font texture.
+    // `deleteThem` deletes them in the current context first; a lost context has
+    // taken them with it, and its names must not be passed to the next one.
+    void Release(bool deleteThem) {
+        if (deleteThem) {
+            for (auto& [k, m] : meshes)
+                Free(m);
+            for (auto& kind : meshProg)
+                for (Program& p : kind)
+                    if (p.id) glDeleteProgram(p.id);
+            for (GLuint p : {skyProg.id, quadProg.id})
+                if (p) glDeleteProgram(p);
+            GLuint vaos[2] = {skyVao, quadVao};
+            glDeleteVertexArrays(2, vaos);
+            GLuint bufs[3] = {quadVbo, instanceVbo, skyVbo};
+            glDeleteBuffers(3, bufs);
+            if (fontTex) glDeleteTextures(1, &fontTex);
+        }
+        meshes.clear();
         for (auto& kind : meshProg)
             for (Program& p : kind)
-                if (p.id) glDeleteProgram(p.id);
-        for (GLuint p : {skyProg.id, quadProg.id})
-            if (p) glDeleteProgram(p);
-        GLuint vaos[2] = {skyVao, quadVao};
-        glDeleteVertexArrays(2, vaos);
-        GLuint bufs[3] = {quadVbo, instanceVbo, skyVbo};
-        glDeleteBuffers(3, bufs);
-        if (fontTex) glDeleteTextures(1, &fontTex);
+                p = Program{};
+        for (auto& kind : meshProgFailed)
+            for (bool& failed : kind)
+                failed = false;
+        skyProg = quadProg = Program{};
+        skyVao = skyVbo = quadVao = quadVbo = instanceVbo = 0;
+        fontTex = 0;
+        fontVersion = ~0ull;
+        instanceCapacity = quadCapacity = 0;
     }
 
     // Sphere in front of the camera and inside the side planes (roughly).
@@ -696,6 +715,9 @@ std::string Renderer::ContextDescription() const {
 
 bool Renderer::Init() {
     Impl& I = *impl_;
+    // Called again: what the last one made goes first.
+    I.Release(true);
+    ready_ = false;
     // The mesh programs are linked per fog mode on first use; the common one now.
     I.skyProg.id = Link(Shaders::kSkyVertex, Shaders::kSkyFragment, "sky");
     I.quadProg.id = Link(Shaders::kQuadVertex, Shaders::kQuadFragment, "quad");
@@ -747,6 +769,17 @@ bool Renderer::Init() {
     I.canvas.SetFont(I.font);
     I.UploadFont(*I.font);
     return ready_ = true;
+}
+
+void Renderer::DropGpuResources(bool contextLost) {
+    impl_->Release(!contextLost);
+    ready_ = false;
+}
+
+bool Renderer::RebuildGpuResources() {
+    if (Init()) return true;
+    Log("Renderer: the GPU resources could not be made again; nothing will be drawn");
+    return false;
 }
 
 bool Renderer::ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const {

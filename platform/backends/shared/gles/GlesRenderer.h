@@ -54,8 +54,21 @@ class Renderer {
 
     // Compiles the programs and makes the buffers; false with a log line when the
     // context cannot do it (then Render draws nothing).
+    // Called again, it first deletes what the last call made.
     bool Init();
     bool Ready() const { return ready_; }
+
+    // The context's objects are gone or going (a lost WebGL context): forget every
+    // GPU resource (programs, mesh uploads, the font texture, the buffers); Render
+    // then draws nothing until RebuildGpuResources. `contextLost` false deletes them
+    // first in the current context; true only forgets them, since the lost context
+    // took them along and its names mean nothing in the next one.
+    void DropGpuResources(bool contextLost);
+    // Makes them all anew in the current context (the restored one): programs,
+    // buffers and the font atlas now, each mesh when it is next drawn. A frame then
+    // looks as it did before the loss. False with a log line when the context
+    // cannot (Render then keeps drawing nothing).
+    bool RebuildGpuResources();
 
     // Draws the scene's main camera into the bound framebuffer of this size.
     // `dpiScale` is pixels per point (for UI sizes in points).
