@@ -6,6 +6,15 @@
 // when it got through every line, "-" when it never reached the finish stretch. The
 // money is what the level paid into the wallet (purchases not taken off); the seconds are game time
 // from the level's first touch to its end.
+//
+// With a CSV file it also writes one row per level for balance tools, after a header:
+//   level,model,seed,result,seconds,road_seconds,finish_seconds,road_end_level,player_level,
+//   finish_line,money_earned,money_held,starting_level,shield_level,income_level,next_price,
+//   loss_cause
+// (the same level, result, player level, finish line, money and seconds as the line; the
+// player level when the road ended, 0 if it never did; the wallet and the three upgrade levels
+// at the end; the cheapest next upgrade; what took the last level of a lost run: an obstacle's
+// name or "rival level N", empty for a won run).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,6 +36,8 @@ namespace Tavrik::App {
 class LevelTally {
   public:
     LevelTally(Engine::Engine& engine, int64_t levels, std::FILE* out);
+    // Rows go to `csv` (left open; null: none), the model and seed written in each.
+    void WriteRows(std::FILE* csv, const std::string& model, uint64_t seed);
     ~LevelTally();
     LevelTally(const LevelTally&) = delete;
     LevelTally& operator=(const LevelTally&) = delete;
@@ -43,6 +54,10 @@ class LevelTally {
     void OnPodium();
     void OnLevelEnded();
     void OnMoneyChanged(float amount);
+    void OnRoadEnd();
+    void OnHit(std::string cause);
+    void OnFailed();
+    void WriteRow(bool bWin, int playerLevel, float money, double seconds);
 
     Engine::Engine& engine_;
     int64_t levels_;
@@ -57,6 +72,14 @@ class LevelTally {
     double touchTime_ = -1, endTime_ = -1;
     std::string finishLine_ = "-";
     bool counting_ = false;
+    std::FILE* csv_ = nullptr;
+    std::string model_;
+    uint64_t seed_ = 0;
+    double roadEndTime_ = -1;
+    int roadEndLevel_ = 0;
+    std::string cause_;
+    uint64_t failFrame_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace Tavrik::App

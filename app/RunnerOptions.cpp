@@ -109,6 +109,33 @@ const std::vector<Flag>& Flags() {
              o.bot = true;
              return true;
          }},
+        {"--bot-skill", "M",
+         "with --bot: perfect (plans its path), human (reacts late, aims\n"
+         "                   roughly, looks less far) or idle (touches once, never steers)",
+         [](const std::string& v, RunnerOptions& o) {
+             o.botSkill = v;
+             o.botChosen = true;
+             return v == "perfect" || v == "human" || v == "idle";
+         }},
+        {"--bot-seed", "N", "with --bot: the seed of the bot's choices (default 1)",
+         [](const std::string& v, RunnerOptions& o) {
+             int64_t n = 0;
+             if (!ParseCount(v, n)) return false;
+             o.botSeed = static_cast<uint64_t>(n);
+             o.botChosen = true;
+             return true;
+         }},
+        {"--from-level", "N",
+         "start at level N (1 or more): the store's progress is set to the level before",
+         [](const std::string& v, RunnerOptions& o) {
+             return ParseCount(v, o.fromLevel) && o.fromLevel >= 1 && o.fromLevel <= 1000000000;
+         }},
+        {"--results-csv", "FILE",
+         "with --levels: also write one CSV row per finished level to FILE",
+         [](const std::string& v, RunnerOptions& o) {
+             o.resultsCsv = v;
+             return !v.empty();
+         }},
         {"--levels", "N", "stop after N finished levels (won or lost), one line printed per level",
          [](const std::string& v, RunnerOptions& o) {
              return ParseCount(v, o.levels) && o.levels > 0;
@@ -171,6 +198,14 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     // A screenshot is of the last frame: a run of no frames has none to write.
     if (!out.screenshot.empty() && out.frames == 0) {
         error = "--screenshot needs at least one frame (--frames 0 draws none)";
+        return ParseOutcome::Error;
+    }
+    if (out.botChosen && !out.bot) {
+        error = "--bot-skill and --bot-seed go with --bot";
+        return ParseOutcome::Error;
+    }
+    if (!out.resultsCsv.empty() && out.levels < 0) {
+        error = "--results-csv goes with --levels";
         return ParseOutcome::Error;
     }
     if (out.dumpLevel < 0 && (out.startingLevel >= 0 || out.shieldLevel >= 0)) {

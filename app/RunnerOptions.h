@@ -12,10 +12,15 @@ struct RunnerOptions {
     float fixedStep = 1.0f / 60.0f;  // seconds per frame of a headless run
     int windowWidth = 540;           // --window WxH, in screen points
     int windowHeight = 960;
-    std::string screenshot;      // --screenshot FILE.png: the last frame of a windowed run
-    std::string inputScript;     // --input-script FILE: input fed from a JSON script
-    std::string recordInput;     // --record-input FILE: what the player did, as a script
-    bool bot = false;            // --bot: a bot plays through the input
+    std::string screenshot;            // --screenshot FILE.png: the last frame of a windowed run
+    std::string inputScript;           // --input-script FILE: input fed from a JSON script
+    std::string recordInput;           // --record-input FILE: what the player did, as a script
+    bool bot = false;                  // --bot: a bot plays through the input
+    std::string botSkill = "perfect";  // --bot-skill: perfect, human or idle
+    uint64_t botSeed = 1;              // --bot-seed: the human-like bot's random seed
+    bool botChosen = false;            // either of the two was given
+    int64_t fromLevel = -1;            // --from-level N: play from level N; negative: stored
+    std::string resultsCsv;            // --results-csv FILE: one CSV row per finished level
     int64_t levels = -1;         // --levels N: stop after N finished levels; negative: no limit
     int64_t dumpLevel = -1;      // --dump-level N: print level N's layout and exit
     int64_t startingLevel = -1;  // with --dump-level: this starting level, else the stored one

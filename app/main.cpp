@@ -23,6 +23,7 @@
 #include "platform/render/Font.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelDump.h"
+#include "storage/StorageKeys.h"
 #include "tools/RunnerBot.h"
 
 namespace {
@@ -82,6 +83,17 @@ int Run(const App::RunnerOptions& options) {
         }
     }
 
+    // So is a results file that cannot be written.
+    std::FILE* csv = nullptr;
+    if (!options.resultsCsv.empty()) {
+        csv = std::fopen(options.resultsCsv.c_str(), "w");
+        if (!csv) {
+            std::fprintf(stderr, "runner: --results-csv %s: cannot write the file\n",
+                         options.resultsCsv.c_str());
+            return 2;
+        }
+    }
+
     std::unique_ptr<Engine::LogSink> console = App::MakeConsoleLogSink();
     Engine::AddLogSink(console.get());
 
@@ -107,6 +119,12 @@ int Run(const App::RunnerOptions& options) {
     timings.SetEnabled(options.timings);
     timings.Mark("data folder and log");
     App::InstallPreferenceStore(dataDir);
+    if (options.fromLevel >= 1) {
+        // The next level to play is the one after the last finished.
+        Engine::Preferences().SetInt(StorageKeys::kMaxFinishedLevel,
+                                     static_cast<int>(options.fromLevel - 1));
+        Engine::Log("runner: starting at level " + std::to_string(options.fromLevel));
+    }
     InstallStopHandlers();
     timings.Mark("preference store");
 
@@ -122,6 +140,7 @@ int Run(const App::RunnerOptions& options) {
         if (options.bot) {
             bot = std::make_unique<RunnerBot>();
             RunnerBot* b = bot.get();
+            b->SetSkill(RunnerBot::SkillFromName(options.botSkill), options.botSeed);
             engine.AddInputSource([b] { b->Feed(); });
         }
         Engine::InputRecorder recorder;
@@ -129,6 +148,9 @@ int Run(const App::RunnerOptions& options) {
         std::unique_ptr<App::LevelTally> tally;
         if (options.levels > 0)
             tally = std::make_unique<App::LevelTally>(engine, options.levels, stdout);
+        if (tally && csv)
+            tally->WriteRows(csv, options.bot ? options.botSkill : "player",
+                             options.bot ? options.botSeed : 0);
         auto wallStart = std::chrono::steady_clock::now();
         if (!backends) {
             status = 1;
@@ -167,8 +189,10 @@ int Run(const App::RunnerOptions& options) {
                 if (status == 0) status = 1;
             }
         }
+        tally.reset();
         // The scene goes first: its components may still write preferences.
     }
+    if (csv) std::fclose(csv);
     Engine::SetPreferences(nullptr);  // closes the store file
     Engine::RemoveLogSink(&file);
     Engine::RemoveLogSink(console.get());

@@ -24,10 +24,15 @@ expect_match("${out}" "usage: runner.*--headless.*--frames N.*--data-dir DIR.*--
 
 foreach(bad "--bogus" "--frames;x" "--frames" "--frames;-1" "--fixed-dt;0" "--fixed-dt;nan"
         "--fixed-dt;5" "--fixed-dt;1e-50" "--fixed-dt;1e-40" "--headless=yes"
-        "--frames;0;--screenshot;${WORK}/none.png" "--screenshot;${WORK}/none.png;--frames=0")
+        "--frames;0;--screenshot;${WORK}/none.png" "--screenshot;${WORK}/none.png;--frames=0"
+        "--bot;--bot-skill;expert" "--bot-skill;human" "--bot-seed;3" "--bot;--bot-seed;-1"
+        "--from-level;0" "--bot;--results-csv;${WORK}/rows.csv")
     expect_run(2 ${bad})
     expect_match("${err}" "usage: runner" "${bad}")
 endforeach()
+# A results file that cannot be written stops the run before it starts.
+expect_run(2 --headless --bot --levels 1 --data-dir ${WORK}/csv --results-csv ${WORK}/no/dir/rows.csv)
+expect_match("${err}" "--results-csv .*cannot write" "unwritable --results-csv")
 if(EXISTS ${WORK}/none.png)
     message(FATAL_ERROR "a refused --screenshot run still wrote its file")
 endif()

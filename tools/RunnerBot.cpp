@@ -55,6 +55,21 @@ Engine::Vec2 RestPoint() {
 
 }  // namespace
 
+RunnerBot::Skill RunnerBot::SkillFromName(const std::string& name) {
+    if (name == "human") return Skill::Human;
+    if (name == "idle") return Skill::Idle;
+    return Skill::Perfect;
+}
+
+void RunnerBot::SetSkill(Skill skill, uint64_t seed) {
+    skill_ = skill;
+    random_ = Engine::RandomStream(kSeedBase + static_cast<int>((seed - 1) & 0x7fffffff));
+    if (skill == Skill::Human) {
+        fLookAhead = fHumanLookAhead;
+        fMaxFingerSpeed = fHumanFingerSpeed;
+    }
+}
+
 float RunnerBot::BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
                           float lookAhead, float playerHalfWidth) {
     return PlanLanes(seen, playerLevel, current, lookAhead, playerHalfWidth).front();
@@ -380,14 +395,29 @@ void RunnerBot::Steer(PlayerController& player) {
     // A person does not play a level the same way twice: each attempt looks a little
     // nearer or further ahead.
     float look = fLookAhead * lookScale_;
-    target_ = player.bIsPlayerReachedLevelEndMultipliers
-                  ? 0.0f
-                  : BestLane(seen, player.GetPlayerLevel(), target_, look, PlayerHalfWidth());
+    const bool human = skill_ == Skill::Human;
+    float from = human ? intended_ : target_;
+    float wanted = player.bIsPlayerReachedLevelEndMultipliers
+                       ? 0.0f
+                       : BestLane(seen, player.GetPlayerLevel(), from, look, PlayerHalfWidth());
     // A junction onto a bonus road not worth taking: keep clearly on the other half
     // (at the centre line itself a small drift would still take the road).
     for (const Seen& q : seen)
         if (q.kind == 3 && q.level < 0 && q.ahead > -1 && q.ahead < 12)
-            target_ = q.lateral > 0 ? std::min(target_, -0.4f) : std::max(target_, 0.4f);
+            wanted = q.lateral > 0 ? std::min(wanted, -0.4f) : std::max(wanted, 0.4f);
+    if (human) {
+        // A person acts on what they saw a moment ago, and lands near the lane they meant.
+        double now = Engine::Time::TimeSinceStart();
+        if (intents_.empty() || wanted != intended_) {
+            intended_ = wanted;
+            intents_.push_back({now, wanted + random_.RandomFloat(-fAimError, fAimError)});
+        }
+        while (intents_.size() > 1 && intents_[1].time <= now - fReactionDelay)
+            intents_.pop_front();
+        if (intents_.front().time <= now - fReactionDelay) target_ = intents_.front().target;
+    } else {
+        target_ = wanted;
+    }
     // Bonus lanes only accept their own half of the road.
     using Lane = PlayerMovementController::MovementSpline;
     if (m->movementSpline == Lane::LEFT) target_ = std::min(target_, -0.5f);
@@ -444,6 +474,9 @@ void RunnerBot::Feed() {
         purchases_ = 0;
         upgradesFound_ = false;
         lookScale_ = started_ == 1 ? 1.0f : random_.RandomFloat(0.7f, 1.3f);
+        intents_.clear();
+        intended_ = 0;
+        touchedOnce_ = false;
     }
     double now = Engine::Time::TimeSinceStart();
     if (playingSince_ < 0) playingSince_ = now;
@@ -454,7 +487,17 @@ void RunnerBot::Feed() {
         return;
     }
     if (!data->bIsFirstTouchOccured && now - playingSince_ < fStartDelay) {
-        if (now - playingSince_ > fStartDelay * 0.3f) BuyUpgrade();
+        if (now - playingSince_ > fStartDelay * 0.3f && skill_ != Skill::Idle) BuyUpgrade();
+        return;
+    }
+    if (skill_ == Skill::Idle) {
+        // One touch to start, lifted the next frame, and nothing after it.
+        if (touchedOnce_) {
+            Release();
+        } else {
+            PressPlayField();
+            touchedOnce_ = true;
+        }
         return;
     }
     if (!down_) {

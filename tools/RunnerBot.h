@@ -7,8 +7,14 @@
 // does. It reads the scene as it is (the character, the objects on the road), never
 // the level generator.
 //
+// It plays as one of three players (SetSkill): the planner above (perfect); a human-like
+// player who reacts a quarter second late, looks less far ahead and aims roughly, from a
+// seed so that a run replays (human); one who touches once and never steers (idle).
+//
 // Feed() runs once per frame in the engine's input stage (Engine::AddInputSource).
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -33,6 +39,22 @@ class RunnerBot {
     float fStartDelay = 0.75f;
     // Upgrades bought before a level's first touch, at most (while affordable).
     int nMaxPurchasesPerLevel = 3;
+
+    enum class Skill { Perfect, Human, Idle };
+    // "perfect", "human" or "idle"; anything else is Perfect.
+    static Skill SkillFromName(const std::string& name);
+    // Chooses the player and seeds its choices (seed 1 is the perfect bot's own stream).
+    // Human also sets its look-ahead and finger speed to a person's.
+    void SetSkill(Skill skill, uint64_t seed = 1);
+    Skill GetSkill() const { return skill_; }
+
+    // The human-like player: seconds between seeing a change of plan and acting on it,
+    // and the most its aim misses the lane it means, in metres (drawn anew with each
+    // new plan).
+    float fReactionDelay = 0.25f;
+    float fAimError = 0.6f;
+    float fHumanLookAhead = 16;
+    float fHumanFingerSpeed = 1400;
 
     void Feed();
 
@@ -108,7 +130,17 @@ class RunnerBot {
     std::vector<Engine::Ref<MetaButtonController>> upgrades_;
     bool upgradesFound_ = false;
     float lookScale_ = 1;
-    Engine::RandomStream random_{0xb07};
+    static constexpr int kSeedBase = 0xb07;
+    Engine::RandomStream random_{kSeedBase};
+    Skill skill_ = Skill::Perfect;
+    // The human-like player's plans, in the order it made them, not yet acted on.
+    struct Intent {
+        double time;
+        float target;
+    };
+    std::deque<Intent> intents_;
+    float intended_ = 0;  // the lane of its latest plan, before aim
+    bool touchedOnce_ = false;
 };
 
 }  // namespace Tavrik
