@@ -67,6 +67,10 @@ void Oravel::RemoveReadyCallbacks(const void* owner) {
         st.onReady.Unsubscribe(owner);
 }
 
+size_t Oravel::ReadyCallbackCount() {
+    return State().onReady.Count();
+}
+
 void Oravel::Initialize() {
     OravelState& st = State();
     if (st.pending && !st.pumpAlive.expired()) return;

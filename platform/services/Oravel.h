@@ -16,6 +16,8 @@ class Oravel {
     // callback so its owner can remove it before it dies.
     static void AddReadyCallback(const void* owner, ReadyCallback cb);
     static void RemoveReadyCallbacks(const void* owner);
+    // How many callbacks wait for a ready report.
+    static size_t ReadyCallbackCount();
 
     // Starts initialising; ready is reported one frame (plus the delay) later. A
     // request while one is pending changes nothing; a request once ready reports

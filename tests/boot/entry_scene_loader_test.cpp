@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ServicesFixture.h"
 #include "game-flow/boot/EntrySceneLoader.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "support/ServicesFixture.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;
@@ -249,7 +249,12 @@ TEST_CASE("a boot scene replaced before the SDK is ready is not called back") {
     BootOptions o;
     o.oravelDelay = 0.5f;
     BootWorld b(o);
+    CHECK(Services::Oravel::ReadyCallbackCount() == 1);
     b.world.engine.LoadScene("Target");
+    b.world.step();
+    REQUIRE(b.Switched());
+    // The loader is gone and took its callback with it, before the report comes.
+    CHECK(Services::Oravel::ReadyCallbackCount() == 0);
     b.world.advance(1);
     CHECK(Services::Oravel::IsReady());
     CHECK(b.Switched());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/GameSceneWorld.h"
 #include "game-flow/GameMotor.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-generation/PoolingManager.h"
@@ -15,6 +14,7 @@
 #include "platform/tween/Tween.h"
 #include "player/CameraController.h"
 #include "storage/PlayerStatsManager.h"
+#include "support/GameSceneWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;
@@ -57,7 +57,7 @@ TEST_CASE("a failed level is FINISHED inside the fail raise, with its pulse, til
     CHECK(w.state() == GameState::FINISHED);
     CHECK(w.datas().nScore == 0);
     CHECK(w.datas().bIsLevelFinished);
-    CHECK(Services::Haptics::Recorded().size() >= 1);
+    CHECK(HapticPulses() == Strings{"1.00/1.00"});  // the level-fail pulse
     CHECK(Has(w.Standard(), "level_fail level_index=1"));
     CHECK(Has(w.Standard(), "screen_visit screen_name=Lose"));
     // The fail cut scene runs 3.5 seconds. (Its tilt to 55 degrees is taken over by the
@@ -79,7 +79,7 @@ TEST_CASE("a completed level stays PLAYING for 1.5 seconds, then finishes as won
     CHECK(w.notes == Strings{"LevelCompleted"});
     CHECK(w.state() == GameState::PLAYING);
     CHECK(w.datas().bIsLevelFinished);
-    CHECK(Services::Haptics::Recorded().size() == 2);  // two short strong pulses
+    CHECK(HapticPulses() == Strings{"1.00/0.15", "1.00/0.15"});  // two short strong pulses
     CHECK(Has(w.Standard(), "level_complete level_index=1"));
     w.world.advance(1.4);
     CHECK(w.state() == GameState::PLAYING);

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "support/ServicesFixture.h"
 #include "platform/DataFolder.h"
 #include "platform/render/Font.h"
 #include "platform/ui/TextLabel.h"
 #include "screens/Icons.h"
+#include "support/ServicesFixture.h"
 
 using namespace Tavrik;
 using Engine::Font;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/GameSceneWorld.h"
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"
 #include "platform/services/Haptics.h"
@@ -16,6 +15,8 @@
 #include "screens/MetaButtonController.h"
 #include "screens/ViewPlayController.h"
 #include "storage/InventoryManager.h"
+#include "storage/PlayerStatsManager.h"
+#include "support/GameSceneWorld.h"
 
 using namespace Tavrik;
 using Services::Haptics;
@@ -76,7 +77,7 @@ TEST_CASE(
     p.inv->SetMoneyAmount(99);
     Haptics::ClearRecord();
     p.view->OnBtnUpgradeStartingLevelClick();  // reaches the handler although unusable
-    CHECK(Haptics::Recorded().size() == 1);
+    CHECK(Testing::HapticPulses() == std::vector<std::string>{"1.00/0.15"});  // short strong
     CHECK(p.upgradeRequests.empty());
     CHECK(p.inv->GetStartingLevel() == 1);
 
@@ -97,13 +98,20 @@ TEST_CASE(
     CHECK(p.view->textBtnShieldLevel->Text() == "LV.2");
     CHECK_FALSE(p.view->btnStartingLevel->button->IsInteractable());
     CHECK(p.view->btnIncome->button->IsInteractable());
-    CHECK(Haptics::Recorded().size() == 3);  // a pulse per click
+    // A short strong pulse per click, and nothing else (the purchases pulse no more).
+    CHECK(Testing::HapticPulses() ==
+          std::vector<std::string>{"1.00/0.15", "1.00/0.15", "1.00/0.15"});
 }
 
 TEST_CASE("the level labels read LEVEL 7 and 8; score and progress follow the hub") {
     Play p;
-    p.datas().nLevelNumber = 7;
-    p.view->UpdateLevelLabels();
+    CHECK(p.view->textLevelFrom->Text() == "LEVEL 1");
+    CHECK(p.view->textLevelTo->Text() == "2");
+    // Six levels stored as finished: the next new game is level 7, and the labels follow.
+    PlayerStatsManager::Instance()->SetMaxFinishedLevel(6);
+    p.motor().ExitGame(true);
+    p.step();
+    REQUIRE(p.datas().nLevelNumber == 7);
     CHECK(p.view->textLevelFrom->Text() == "LEVEL 7");
     CHECK(p.view->textLevelTo->Text() == "8");
     p.datas().nScore = 42;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "level-generation/LevelManager.h"
@@ -21,6 +20,7 @@
 #include "render/RenderFixture.h"
 #include "scenes/GameScenes.h"
 #include "screens/UIManager.h"
+#include "support/ServicesFixture.h"
 
 #ifndef TAVRIK_WEB
 

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "feedback/AudioManager.h"
-#include "support/GameSceneWorld.h"
-#include "game-flow/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
@@ -24,6 +23,7 @@
 #include "storage/GameSettingsManager.h"
 #include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
+#include "support/GameSceneWorld.h"
 
 using namespace Tavrik;
 using Engine::ScreenView;
@@ -83,7 +83,7 @@ TEST_CASE("the views follow the game state") {
         {"exit, a level is prepared meanwhile",
          [](Game& w) { w.motor().ExitGame(true); },
          {"ViewMain"}},
-        {"main view's play", [](Game& w) { w.motor().StartGame(); }, {"ViewPlay"}},
+        {"main view's play button", [](Game& w) { w.Press("ButtonPlay"); }, {"ViewPlay"}},
         {"exit without preparing", [](Game& w) { w.motor().ExitGame(false); }, {"ViewMain"}},
         {"preparing shows loading over the main view",
          [](Game& w) {
@@ -315,4 +315,39 @@ TEST_CASE("the settings view's switches store the settings and the audio follows
     music->button->Click();
     CHECK(audio.asBackgroundMusic->IsPlaying());
     CHECK(music->textState->Text() == "ON");
+}
+
+TEST_CASE("each view reports its screen visit as it shows") {
+    Game g;
+    auto visits = [&g] {
+        std::string out;
+        for (const std::string& s : g.services.analytics.Summary("standard"))
+            if (s.find("screen_visit") != std::string::npos) out += (out.empty() ? "" : "; ") + s;
+        g.services.analytics.Clear();
+        return out;
+    };
+    g.world.advance(0.5);
+    visits();
+    struct Row {
+        const char* what;
+        std::function<void(Game&)> act;
+        std::string reported;
+    };
+    const Row rows[] = {
+        {"the settings", [](Game& w) { w.Press("ButtonSettings"); },
+         "screen_visit screen_name=Settings"},
+        // The level manager reports the lost run, then the finish view its own showing.
+        {"the finish view of a lost level", [](Game& w) { w.hub().FailLevel(); },
+         "screen_visit screen_name=Lose; screen_visit screen_name=Lose"},
+        {"the main view", [](Game& w) { w.motor().ExitGame(true); },
+         "screen_visit screen_name=MainMenu"},
+        {"the play view (it names no screen)", [](Game& w) { w.Press("ButtonPlay"); },
+         "screen_visit screen_name=None"},
+    };
+    for (const Row& r : rows) {
+        CAPTURE(std::string(r.what));
+        r.act(g);
+        g.world.advance(0.5);
+        CHECK(visits() == r.reported);
+    }
 }

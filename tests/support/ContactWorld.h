@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "support/PlayerWorld.h"
 #include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/PoolingManager.h"
 #include "level-objects/CharacterLevelBarController.h"
@@ -16,6 +15,7 @@
 #include "level-objects/PlatformTriggerController.h"
 #include "platform/contacts/TriggerVolume.h"
 #include "platform/render/Sprite.h"
+#include "support/PlayerWorld.h"
 
 namespace Tavrik::Testing {
 

@@ -2,12 +2,16 @@
 // The real game scene on a headless engine, with the services reset and recorded.
 // Nothing has stepped yet: the first step runs the first frames (the game reaches
 // PLAYING and waits for the first touch).
-#include "support/ServicesFixture.h"
+#include <doctest/doctest.h>
+
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "level-generation/LevelManager.h"
+#include "platform/PreferenceStore.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/GameScenes.h"
+#include "support/ServicesFixture.h"
 #include "support/TestWorld.h"
 
 namespace Tavrik::Testing {
@@ -17,8 +21,14 @@ struct GameSceneWorld {
     ServicesFixture services;
 
     explicit GameSceneWorld(const Services::AnalyticsSettings& s = ServicesFixture::Configured())
+        : GameSceneWorld(1, s) {}
+    // The game as a player who finished level - 1 levels finds it: the first run is
+    // `level`.
+    explicit GameSceneWorld(int level,
+                            const Services::AnalyticsSettings& s = ServicesFixture::Configured())
         : services(s) {
         Engine::Input::Reset();
+        if (level > 1) Engine::Preferences().SetInt("Stats_MaxFinishedLevel", level - 1);
         RegisterGameScenes(world.engine);
         world.engine.LoadScene(kGameSceneName);
     }
@@ -27,6 +37,19 @@ struct GameSceneWorld {
     LevelController& hub() { return *LevelManager::Hub(); }
     LevelData& datas() { return *LevelManager::Data(); }
     void step(int frames = 1) { world.step(frames); }
+    // A finger pressed on the middle of the active object `name` for a frame and
+    // lifted, through the same input and UI walk as a player's tap.
+    void Press(const char* name) {
+        Engine::GameObject* o = world.scene().Find(name);
+        REQUIRE_MESSAGE(o, name);
+        Engine::RectTransform* rt = o->GetComponent<Engine::RectTransform>();
+        REQUIRE_MESSAGE(rt, name);
+        Engine::Vec2 at = rt->ScreenRect().Center();
+        Engine::Input::FeedTouch(7, at, true);
+        step();
+        Engine::Input::FeedTouch(7, at, false);
+        step();
+    }
     void MakeOravelReady() {
         Services::Oravel::Initialize();
         step();

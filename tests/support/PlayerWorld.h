@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "support/FlowWorld.h"
+#include "level-objects/CharacterLevelBarController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -16,10 +16,10 @@
 #include "platform/path/SplinePath.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
-#include "level-objects/CharacterLevelBarController.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMovementController.h"
+#include "support/FlowWorld.h"
 
 namespace Tavrik::Testing {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/AnalyticsSettings.h"
@@ -15,6 +16,16 @@
 #include "platform/services/StandardEvents.h"
 
 namespace Tavrik::Testing {
+
+// The haptic pulses played since the record was cleared, as "amplitude/frequency"
+// with two decimals: "1.00/0.15" is a short strong pulse.
+inline std::vector<std::string> HapticPulses() {
+    std::vector<std::string> out;
+    for (const Services::HapticEmphasis& e : Services::Haptics::Recorded())
+        out.push_back(Engine::FormatFixed(e.amplitude, 2) + "/" +
+                      Engine::FormatFixed(e.frequency, 2));
+    return out;
+}
 
 struct ServicesFixture {
     Services::RecordingAnalyticsSink analytics;
