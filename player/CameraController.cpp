@@ -4,6 +4,7 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelRun.h"
+#include "game-flow/ReducedMotion.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr float kHangBack = 4;             // units further back before the first touch
 constexpr float kPitchDegrees = 27.5f;     // down from the road's direction
 constexpr float kRotationFollowRate = 10;  // per second
+// At the road end the camera's transform pulls back at once, as the follow says; what
+// the player sees glides there over this many seconds instead (a view offset that
+// starts at nothing and ends at nothing).
+constexpr float kRoadEndGlide = 0.9f;
+constexpr float kRoadEndBlend = 0.7f;  // the seen target reaches the pulled-back one
 }  // namespace
 
 CameraController::CameraController() {
@@ -86,6 +92,7 @@ void CameraController::ResetCameraRotation() {
 
 void CameraController::ShakeCamera(float fDelay, float fDuration, float fStrength, int nVibrato,
                                    float fRandomness, bool bFadeOut) {
+    if (ReducedMotion::IsOn()) return;  // the player asked for a still camera
     StartSequence(Shake(fDelay, fDuration, fStrength, nVibrato, fRandomness, bFadeOut));
 }
 
@@ -100,7 +107,41 @@ Engine::Sequence CameraController::Shake(float fDelay, float fDuration, float fS
             Engine::Tween::ShakeCamera(*cam, fDuration, fStrength, nVibrato, fRandomness, bFadeOut);
 }
 
+void CameraController::GlideRoadEnd(Engine::Vec3 before, Engine::Vec3 velocityBefore, float dt) {
+    if (!bIsPlayerReachedRoadEnd || glideTime_ >= kRoadEndGlide) {
+        if (!bIsPlayerReachedRoadEnd) glideTime_ = -1;
+        SetGlideOffset({});
+        return;
+    }
+    if (glideTime_ < 0) {
+        // A second smoothing, started where the camera was, follows a target that
+        // blends from the running one to the pulled-back one.
+        glideTime_ = 0;
+        glidePosition_ = before;
+        glideVelocity_ = velocityBefore;
+    }
+    glideTime_ += dt;
+    float u = Engine::Clamp01(glideTime_ / kRoadEndBlend);
+    float s = u * u * (3 - 2 * u);
+    Engine::Vec3 target = FollowTargetFor(false) * (1 - s) + FollowTargetFor(true) * s;
+    glidePosition_ = Engine::SmoothDamp(glidePosition_, target, glideVelocity_, fSmoothTime, dt);
+    // The view offset is in the camera's own axes.
+    Engine::Vec3 world = glidePosition_ - GetTransform().Position();
+    SetGlideOffset(glideTime_ >= kRoadEndGlide ? Engine::Vec3{}
+                                               : GetTransform().Rotation().Inverse() * world);
+}
+
+void CameraController::SetGlideOffset(Engine::Vec3 offset) {  // camera axes
+    Engine::Camera* cam = camera.Get();
+    if (!cam) return;
+    // Added to what a running shake adds, never written over it.
+    cam->viewOffset = cam->viewOffset + (offset - glideApplied_);
+    glideApplied_ = offset;
+}
+
 void CameraController::OnPrepareNewGame(bool) {
+    glideTime_ = -1;
+    SetGlideOffset({});
     Engine::Tween::CompleteAll(GetTransform(), false);
     ResetCameraPosition();
     ResetCameraRotation();
@@ -111,12 +152,17 @@ void CameraController::OnPrepareNewGame(bool) {
 
 void CameraController::OnFinishGame(bool) {
     bFollowingPlayer = false;
+    SetGlideOffset({});
     Engine::Tween::CompleteAll(GetTransform(), true);
     Engine::Tween::Rotate(GetTransform(), Engine::Vec3{38.5f, 0, 0}, 1.0f)
         .SetEase(Engine::Ease::OutFlash);
 }
 
 Engine::Vec3 CameraController::FollowTarget() const {
+    return FollowTargetFor(bIsPlayerReachedRoadEnd);
+}
+
+Engine::Vec3 CameraController::FollowTargetFor(bool bRoadEnd) const {
     Engine::GameObject* player = goPlayer.Get();
     if (!player) return GetTransform().Position();
     const Engine::Transform& pt = player->GetTransform();
@@ -129,7 +175,7 @@ Engine::Vec3 CameraController::FollowTarget() const {
     const Engine::Vec3& o = v3StartOffset;
     Engine::Vec3 target = base + f * o.z + r * o.x + u * o.y;
     if (!bRunStarted) target -= f * kHangBack;
-    if (bIsPlayerReachedRoadEnd) {
+    if (bRoadEnd) {
         Engine::Vec3 pull = f * (o.z * 0.5f) + u * (o.y * 0.5f);
         target.y += pull.y;
         target.z += pull.z;
@@ -151,8 +197,14 @@ void CameraController::OnAfterFrame() {
         }
     float dt = Engine::Time::DeltaTime();
     Engine::Transform& t = GetTransform();
+    Engine::Vec3 before = t.Position(), velocityBefore = v3Velocity;
     t.SetPosition(Engine::SmoothDamp(t.Position(), FollowTarget(), v3Velocity, fSmoothTime, dt));
+    TurnAlongRoad(dt);
+    GlideRoadEnd(before, velocityBefore, dt);
+}
 
+void CameraController::TurnAlongRoad(float dt) {
+    Engine::Transform& t = GetTransform();
     LevelData* data = LevelRun::Data();
     if (data && data->bIsLevelFinished) return;
     // A character whose follower came after it was handed over (added when its game

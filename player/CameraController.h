@@ -60,8 +60,13 @@ class CameraController : public Engine::Component, public Engine::SingleInstance
     void OnPlayerReachedRoadEnd(double) { bIsPlayerReachedRoadEnd = true; }
     void OnLevelEndPodiumReached() {}
 
-    // Where the follow wants the camera this frame (before smoothing).
+    // Where the follow wants the camera this frame (before smoothing), and the same
+    // with the road end's pull-back on or off.
     Engine::Vec3 FollowTarget() const;
+    Engine::Vec3 FollowTargetFor(bool bRoadEnd) const;
+    // What the road end's glide adds to the view now, in the camera's axes (nothing
+    // once it has settled).
+    Engine::Vec3 RoadEndGlideOffset() const { return glideApplied_; }
 
   protected:
     void OnCreate() override;
@@ -70,6 +75,12 @@ class CameraController : public Engine::Component, public Engine::SingleInstance
     void OnAfterFrame() override;
 
   private:
+    void TurnAlongRoad(float dt);
+    void GlideRoadEnd(Engine::Vec3 before, Engine::Vec3 velocityBefore, float dt);
+    void SetGlideOffset(Engine::Vec3 offset);
+
+    float glideTime_ = -1;  // seconds into the road end's glide; below 0 before it
+    Engine::Vec3 glidePosition_, glideVelocity_, glideApplied_;
     Engine::Ref<GameMotor> subscribedMotor_;
     Engine::Ref<LevelController> subscribedHub_;
 };

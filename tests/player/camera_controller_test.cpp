@@ -1,5 +1,8 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
+
+#include "game-flow/ReducedMotion.h"
 #include "support/PlayerWorld.h"
 
 using namespace Tavrik;
@@ -83,4 +86,47 @@ TEST_CASE("a second shake starts another; resetting completes only the last one 
     CHECK(first.IsActive());
     CHECK_FALSE(second.IsActive());
     CHECK(c.GetTransform().Position() == Vec3{0, 9, -11});
+}
+
+TEST_CASE("the road end's pull-back glides on screen and ends where the follow puts it") {
+    PlayerWorld w;
+    w.Start();
+    w.FirstTouch();
+    w.step(5);
+    w.player->GetTransform().SetPosition({3, 0, 100});
+    w.follower()->SetEnabled(false);  // the road end leaves the path
+    w.step(30);
+    Engine::Camera& cam = *w.camera->camera;
+    Vec3 seenBefore = cam.ViewPosition();
+    w.camera->OnPlayerReachedRoadEnd(1.0);
+    // The transform snaps within a few frames; the seen position moves by little each
+    // frame (the pull is about 8 units back and up, and 3 across).
+    float largest = 0;
+    Vec3 last = cam.ViewPosition();
+    for (int i = 0; i < 60; ++i) {
+        w.step(1);
+        Vec3 now = cam.ViewPosition();
+        largest = std::max(largest, (now - last).Length());
+        last = now;
+    }
+    CHECK(largest < 0.5f);
+    CHECK((last - seenBefore).Length() > 7.0f);
+    // Settled: nothing added to the view, the transform where the follow rule says.
+    CHECK(w.camera->RoadEndGlideOffset() == Vec3{});
+    CHECK(cam.viewOffset.Length() < 1e-4f);
+    CHECK(cam.GetTransform().Position().x == doctest::Approx(0));
+}
+
+TEST_CASE("with reduced motion a hit shakes nothing") {
+    PlayerWorld w;
+    w.Start();
+    ReducedMotion::Set(true);
+    w.camera->ShakeCamera(0, 0.5f, 0.3f, 10, 100, true);
+    w.step(5);
+    CHECK_FALSE(w.camera->camShakeTweener.IsActive());
+    CHECK(w.camera->camera->viewOffset == Vec3{});
+    ReducedMotion::Set(false);
+    w.camera->ShakeCamera(0, 0.5f, 0.3f, 10, 100, true);
+    w.step(5);
+    CHECK(w.camera->camShakeTweener.IsActive());
 }
