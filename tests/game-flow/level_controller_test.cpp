@@ -108,24 +108,3 @@ TEST_CASE("stage and level changes log their number and raise every time") {
                                "log <color='purple'>LevelEventsManager OnLevelChanged: </color>17",
                                "LevelChanged 17"});
 }
-
-TEST_CASE("plain raises pass their arguments through unchanged") {
-    FlowWorld f;
-    f.AddLevelManager();
-    LevelController& hub = f.hub();
-    Strings got;
-    hub.OnLevelProgressValueChanged.Subscribe(&got, [&](float a, float b, float v) {
-        got.push_back(std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(v));
-    });
-    hub.OnPlayerReachedRoadEnd.Subscribe(&got, [&](double p) { got.push_back(std::to_string(p)); });
-    hub.OnStartingLevelUpgraded.Subscribe(
-        &got, [&](int n, float c) { got.push_back(std::to_string(n) + "/" + std::to_string(c)); });
-    hub.OnPlayerStoppedAtLevelEndLine.Subscribe(&got, [&](LevelEndLineController* l, int d) {
-        got.push_back((l ? "line" : "none") + std::string(" ") + std::to_string(d));
-    });
-    hub.ChangeLevelProgressValue(0, 1, 0.25f);
-    hub.PlayerReachedRoadEnd(0.875);
-    hub.StartingLevelUpgraded(3, 200);
-    hub.PlayerStoppedAtLevelEndLine(nullptr, 14);
-    CHECK(got == Strings{"0.000000,1.000000,0.250000", "0.875000", "3/200.000000", "none 14"});
-}

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/FlowWorld.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "platform/ui/Button.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "support/FlowWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "support/FlowWorld.h"
 #include "feedback/AnalyticsManager.h"
-#include "support/ServicesFixture.h"
 #include "level-generation/LevelSpawner.h"
 #include "platform/Scene.h"
+#include "support/FlowWorld.h"
+#include "support/ServicesFixture.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/FlowWorld.h"
 #include "game-flow/LevelMetaDataSO.h"
+#include "support/FlowWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;
@@ -37,8 +37,8 @@ TEST_CASE("the suffix list runs K, M, B, T, aa..az, ba..bz and an infinite amoun
     CHECK(LevelManager::PriceSuffix(30) == "az");
     CHECK(LevelManager::PriceSuffix(31) == "ba");
     CHECK(LevelManager::PriceSuffix(56) == "bz");
-    // The largest float needs 13 steps (about 3.4e38); nothing runs past the list.
-    CHECK(LevelManager::GetPriceWithTags(std::numeric_limits<float>::max()).substr(0, 1) == "$");
+    // The largest float (about 3.4e38) takes twelve steps down to 340.2 and suffix 12.
+    CHECK(LevelManager::GetPriceWithTags(std::numeric_limits<float>::max()) == "$340.20ah");
     std::string inf = LevelManager::GetPriceWithTags(std::numeric_limits<float>::infinity());
     CHECK(inf.size() > 3);
     CHECK(inf.substr(inf.size() - 2) == "bz");

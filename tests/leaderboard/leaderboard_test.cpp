@@ -1,5 +1,7 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +160,18 @@ TEST_CASE("announced player numbers shorten the move time for the top ranks") {
     }
 }
 
+TEST_CASE("a board's names are the shipped list in a shuffled order") {
+    TestWorld w;
+    auto& board = w.scene().CreateObject("Board").AddComponent<LeaderBoardController>();
+    std::vector<std::string> shipped = LeaderBoardJSONParse::GetNameData().GetNamesArray();
+    REQUIRE(shipped.size() > 20);
+    std::vector<std::string> names = board._nameArray;
+    CHECK(names != shipped);
+    std::sort(names.begin(), names.end());
+    std::sort(shipped.begin(), shipped.end());
+    CHECK(names == shipped);
+}
+
 TEST_CASE("names are handed out in turn over the shuffled list, one sequence for all") {
     BoardScene s;
     s.b.board->_nameArray = {"Ana", "Bo", "Cy"};
@@ -192,11 +206,13 @@ TEST_CASE("a first showing on an empty store counts the player down and settles 
     CHECK(Preferences().GetInt("PlayerNumber0") == now);  // stored at once
     CHECK(s.b.player->_virtualDuration == doctest::Approx(5.0f));
 
-    // Halfway through the count the label is between the two numbers.
+    // Halfway through the count the label is between the two numbers, on a plate
+    // grown to 1.1 for the count.
     s.world.advance(2.5);
     int shown = std::stoi(s.Number(s.b.player).substr(1));
     CHECK(shown < 150000);
     CHECK(shown > now);
+    CHECK(s.b.player->GetTransform().LocalScale().x == doctest::Approx(1.1f));
 
     s.world.advance(4);  // past the count and the reel's stop
     CHECK(s.Number(s.b.player) == "#" + std::to_string(now));
@@ -236,7 +252,7 @@ TEST_CASE("a wrapping rival re-enters at the top by its overshoot with a new nam
     CHECK(r->_anchoredPosDifference == doctest::Approx(12).epsilon(0.01));
     CHECK(r->number == before - 1);
     CHECK(r->name != oldName);
-    CHECK(Services::Haptics::Recorded().size() == 1);
+    CHECK(Testing::HapticPulses() == std::vector<std::string>{"0.70/0.15"});  // short light
 
     // After the skip button the wraps are silent.
     s.hub().SkipButtonTriggered();
@@ -244,7 +260,7 @@ TEST_CASE("a wrapping rival re-enters at the top by its overshoot with a new nam
     r->speedModifier = 22 / dt + NamePlateController::speedModifierMultiplier * dt;
     s.world.step();
     CHECK(r->number == before - 2);
-    CHECK(Services::Haptics::Recorded().size() == 1);
+    CHECK(Testing::HapticPulses() == std::vector<std::string>{"0.70/0.15"});
 }
 
 TEST_CASE("wrap steps by the player's rank") {

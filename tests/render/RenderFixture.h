@@ -1,7 +1,7 @@
 #pragma once
 // A real window and renderer for pixel tests. Without a display the fixture is
 // not ready: tests check `ready` and return, and the test program then exits
-// with kSkippedExitCode (CTest shows it as skipped, not passed; see main.cpp).
+// with kSkippedExitCode (CTest shows it as skipped, not passed; see support/Skipped.h).
 // With TAVRIK_REQUIRE_DISPLAY=1 (scripts/test under xvfb-run, CI) a missing
 // window or GL context fails instead.
 #include <doctest/doctest.h>
@@ -13,6 +13,7 @@
 
 #include "platform/Scene.h"
 #include "platform/render/Camera.h"
+#include "support/Skipped.h"
 #include "support/TestWorld.h"
 
 #ifndef TAVRIK_WEB
@@ -51,12 +52,6 @@ inline std::string Describe(Pixel p) {
            ")";
 }
 
-// Exit status of a test program whose window tests could not run.
-constexpr int kSkippedExitCode = 77;
-inline bool& WindowTestsSkipped() {
-    static bool skipped = false;
-    return skipped;
-}
 
 #ifndef TAVRIK_WEB
 struct RenderFixture {

@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/DataFolder.h"
@@ -60,8 +61,11 @@ TEST_CASE("without the icon font: one log line, and icons read as their words") 
     CHECK_FALSE(t.font.AddIconsFromMemory(junk, {Icons::Codepoint(Icons::Id::Gear)}));
     CHECK(t.font.IsLoaded());  // the text is unharmed
 
-    // The game's own icons: the word when the shared atlas has no glyph, else the glyph.
+    // The game's own icons: the glyph when the build shipped the icon font (it must then
+    // load), else the word.
+    bool shipped = std::filesystem::is_regular_file(Engine::DataFolder::AssetPath(Font::kIconPath));
     bool present = Icons::LoadIcons();
+    CHECK(present == shipped);
     std::string gear = Icons::Icon(Icons::Id::Gear, "SET");
     std::string play = Icons::WithIcon(Icons::Id::Play, "PLAY");
     if (present) {
