@@ -305,6 +305,44 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   await context.close();
 });
 
+test("frames that run long draw the scene coarser in steps down to 1 pixel per point, the UI at full", async () => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  await page.touchscreen.tap(195, 600);  // the run starts
+  await waitForLine(page, "splineMovement OnLevelRunStarted", 5000);
+  // A phone too slow for its screen: 60 ms of other work on the page's thread each frame.
+  await page.evaluate(() => {
+    window.burning = true;
+    const burn = () => {
+      const t = performance.now();
+      while (performance.now() - t < 60);
+      if (window.burning) requestAnimationFrame(burn);
+    };
+    requestAnimationFrame(burn);
+  });
+  await page.waitForFunction(() => JSON.parse(
+    Module.ccall("tavrik_probe", "string", ["string"], ["state"])).sceneRatio === 1, null,
+  { timeout: 30000, polling: 100 });
+  await page.evaluate(() => { window.burning = false; });
+  const steps = (await gameLog(page)).map((e) => /the scene drawn at ([\d.]+) pixels/.exec(e.line))
+    .filter(Boolean).map((m) => Number(m[1]));
+  assert.deepEqual(steps, [2.5, 2, 1.5, 1], "one step at a time, from the device's 3");
+  // Only the scene is coarser: the drawing buffer, the input and the UI keep the
+  // device's pixels.
+  const state = await probe(page, "state");
+  assert.deepEqual([state.width, state.height, state.deviceRatio], [1170, 2532, 3]);
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
+  const seen = (s) => s.shares.sky + s.shares.road;
+  const game = await untilPicture(page, "run-adapted-390x844.png", (s) => seen(s) > 0.2);
+  assert.ok(seen(game) > 0.2, `sky and road cover ${seen(game)}`);
+  await page.screenshot({ path: path.join(ARTEFACTS, "run-adapted-1170x2532.png") });
+  // Never below 1, however slow.
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 30);
+  assert.equal((await probe(page, "state")).sceneRatio, 1);
+  await context.close();
+});
+
 test("the first touch lets the sound start; the screen is kept awake while playing", async () => {
   const context = await freshPhone();
   await context.addInitScript(() => {

@@ -15,6 +15,7 @@
 #include "platform/backends/web/WebInput.h"
 #include "platform/backends/web/WebServices.h"
 #include "platform/input/Input.h"
+#include "platform/render/DrawScale.h"
 
 namespace Tavrik::Engine::Web {
 
@@ -41,6 +42,13 @@ const char* PhaseName(TouchPhase p) {
     }
 }
 
+// What the probe reports: the scene's pixels per point in the last frame drawn.
+float g_sceneRatio = 1;
+
+float SceneRatio() {
+    return g_sceneRatio;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
@@ -51,7 +59,8 @@ std::string Number(double v) {
 
 // The page's window into a running game, for its tests (Module.ccall("tavrik_probe",
 // "string", ["string"], [question])). Answers are JSON:
-//   "state"              {"paused", "width", "height", "touches": [{"id","x","y","phase"}]}
+//   "state"              {"paused", "width", "height", "sceneRatio", "deviceRatio",
+//                         "touches": [{"id","x","y","phase"}]}
 //   "object NAME"        {"found", "x", "y", "z"}: the world position of a scene object
 //   "set-int KEY VALUE"  writes an int to the preference store, as the game would
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
@@ -64,7 +73,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
     if (verb == "state") {
         out << "{\"paused\":" << (engine && engine->AppPaused() ? "true" : "false")
             << ",\"width\":" << Number(Input::ScreenSize().x)
-            << ",\"height\":" << Number(Input::ScreenSize().y) << ",\"touches\":[";
+            << ",\"height\":" << Number(Input::ScreenSize().y)
+            << ",\"sceneRatio\":" << Number(SceneRatio())
+            << ",\"deviceRatio\":" << Number(Input::ScreenDpiScale()) << ",\"touches\":[";
         const char* sep = "";
         for (const Touch& t : Input::Touches()) {
             out << sep << "{\"id\":" << t.fingerId << ",\"x\":" << Number(t.position.x)
@@ -95,6 +106,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
 }
 
 struct WebRun::Parts {
+    // The scene's pixels per point, chosen from the frame times (the UI is always
+    // drawn at the device's own ratio).
+    DrawScale drawScale;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     WebInput input;
     Gles::Renderer renderer;
@@ -104,6 +118,7 @@ struct WebRun::Parts {
     int64_t maxFrames = -1;
     uint64_t frames = 0;
     double lastStep = 0;  // ms of the last engine step
+    float lastRatio = 0;  // the device ratio the draw scale was made for
 
     ~Parts() {
         input.Uninstall();
@@ -136,6 +151,7 @@ bool WebRun::Open(std::string& error) {
     }
     emscripten_webgl_make_context_current(parts_->context);
     parts_->input.RefreshSize();
+    parts_->drawScale.SetDeviceRatio(parts_->input.PixelRatio());
     if (!parts_->renderer.Init()) {
         error = "WebGL2 cannot run the game's shaders here";
         parts_.reset();
@@ -159,6 +175,13 @@ uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool
     if (p.input.Paused()) engine.SetAppPaused(true);
     engine.SetInputStage([&p] { p.input.RefreshSize(); });
     engine.SetRenderStage([&p](Scene& scene) {
+        if (p.lastRatio != p.input.PixelRatio()) {
+            // Another screen or zoom: the levels start again from its ratio.
+            p.drawScale.SetDeviceRatio(p.input.PixelRatio());
+            p.lastRatio = p.input.PixelRatio();
+        }
+        p.renderer.SetSceneScale(p.drawScale.Fraction());
+        g_sceneRatio = p.drawScale.Ratio();
         p.renderer.Render(scene, p.input.Width(), p.input.Height(), p.input.PixelRatio());
     });
     p.lastStep = emscripten_get_now();
@@ -190,6 +213,9 @@ void WebRun::Tick() {
     int target = engine.TargetFrameRate();
     if (target > 0 && now - p.lastStep < 1000.0 / target - 4.0) return;
     float dt = static_cast<float>((now - p.lastStep) / 1000.0);
+    p.drawScale.SetTargetFrameRate(target);
+    if (p.drawScale.Frame(now - p.lastStep))
+        Log("Page: the scene drawn at " + Number(p.drawScale.Ratio()) + " pixels per point");
     p.lastStep = now;
     engine.Step(dt);
     ++p.frames;

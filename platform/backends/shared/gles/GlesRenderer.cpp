@@ -249,8 +249,11 @@ struct Renderer::Impl : WorldLabelSink {
             GLuint bufs[3] = {quadVbo, instanceVbo, skyVbo};
             glDeleteBuffers(3, bufs);
             if (fontTex) glDeleteTextures(1, &fontTex);
+            FreeSceneTarget();
         }
         meshes.clear();
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneW = sceneH = 0;
         for (auto& kind : meshProg)
             for (Program& p : kind)
                 p = Program{};
@@ -262,6 +265,48 @@ struct Renderer::Impl : WorldLabelSink {
         fontTex = 0;
         fontVersion = ~0ull;
         instanceCapacity = quadCapacity = 0;
+    }
+
+    // The picture the world is drawn into at a reduced scale (none at full scale).
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
+
+    void FreeSceneTarget() {
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        GLuint rbs[2] = {sceneColor, sceneDepth};
+        glDeleteRenderbuffers(2, rbs);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneW = sceneH = 0;
+    }
+
+    // Binds a w x h picture with depth to draw the world into; false (nothing bound)
+    // when the context cannot make one.
+    bool BindSceneTarget(int w, int h) {
+        if (!sceneFbo || w != sceneW || h != sceneH) {
+            FreeSceneTarget();
+            glGenFramebuffers(1, &sceneFbo);
+            glGenRenderbuffers(1, &sceneColor);
+            glGenRenderbuffers(1, &sceneDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      sceneColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      sceneDepth);
+            sceneW = w;
+            sceneH = h;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log("Renderer: no picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " to draw the scene into; drawn at the full size");
+                FreeSceneTarget();
+                return false;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        return true;
     }
 
     // Sphere in front of the camera and inside the side planes (roughly).
@@ -796,13 +841,35 @@ bool Renderer::ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const {
     return true;
 }
 
+void Renderer::SetSceneScale(float fraction) {
+    sceneScale_ = std::isfinite(fraction) ? std::clamp(fraction, 0.25f, 1.0f) : 1.0f;
+}
+
 void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
     stats_ = {};
     if (!ready_ || fbW <= 0 || fbH <= 0) return;
     Impl& I = *impl_;
     if (I.font && I.font->Version() != I.fontVersion) I.UploadFont(*I.font);
 
-    glViewport(0, 0, fbW, fbH);
+    // The world into a smaller picture of its own, when asked; the UI below goes
+    // straight into the owner's framebuffer at its full size.
+    GLint target = 0;
+    int sceneW = fbW, sceneH = fbH;
+    bool scaled = false;
+    if (sceneScale_ < 1.0f && Camera::Main(scene)) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbW) * sceneScale_)));
+        sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbH) * sceneScale_)));
+        scaled = I.BindSceneTarget(sceneW, sceneH);
+        if (!scaled) {
+            sceneW = fbW;
+            sceneH = fbH;
+        }
+    } else if (I.sceneFbo) {
+        I.FreeSceneTarget();
+    }
+
+    glViewport(0, 0, sceneW, sceneH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -823,7 +890,7 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
         I.tanX = I.tanY * fb.x / fb.y;
         I.nearClip = cam->nearClip;
         I.farClip = cam->farClip;
-        I.pixelsPerUnitAtOne = fb.y / (2 * I.tanY);
+        I.pixelsPerUnitAtOne = static_cast<float>(sceneH) / (2 * I.tanY);
 
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -883,6 +950,15 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
     } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    if (scaled) {
+        // Stretched over the whole framebuffer, smoothly; the UI goes on top.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, I.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, fbW, fbH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, fbW, fbH);
     }
 
     // --- UI and overlay, in pixels ---

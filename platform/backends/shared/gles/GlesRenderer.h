@@ -74,6 +74,14 @@ class Renderer {
     // `dpiScale` is pixels per point (for UI sizes in points).
     void Render(Scene& scene, int framebufferWidth, int framebufferHeight, float dpiScale = 1);
 
+    // The world (everything before the UI) drawn at this fraction of the framebuffer's
+    // width and height into a picture of its own, then stretched over the framebuffer,
+    // so a slow device draws fewer pixels; the UI and its text are still drawn at the
+    // full size on top, sharp. 1 (the default) draws straight into the framebuffer.
+    // Clamped to 0.25..1.
+    void SetSceneScale(float fraction);
+    float SceneScale() const { return sceneScale_; }
+
     // Extra 2D drawing after the UI (debug lines, the benchmark's counters).
     void SetOverlay(std::function<void(Canvas2D&, Vec2 framebufferSize)> f) {
         overlay_ = std::move(f);
@@ -91,6 +99,7 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     std::function<void(Canvas2D&, Vec2)> overlay_;
     RenderStats stats_;
+    float sceneScale_ = 1;
     bool ready_ = false;
 };
 

@@ -1,0 +1,63 @@
+#pragma once
+// Chooses how finely the scene is drawn from how long frames take: the pixels per
+// point of the scene's picture, from the device's own ratio down to 1 in steps.
+// Frames that run long (their mean over a window well over the frame budget, the
+// window's longest tenth left out so a lone hitch does not count) take it one
+// step down at once; frames on time for a while try one step up again, and a
+// try that runs long is undone and waited longer for next time. Stalls (a hidden
+// page, a long load) are not frames and judge nothing.
+//
+// The budget is the frame time the game aims for (its target frame rate; 60 frames
+// per second when it sets none). A display slower than that keeps the frames a
+// little long; they are judged "not on time" and the scale stays, not slow.
+#include <cstddef>
+#include <vector>
+
+namespace Tavrik::Engine {
+
+class DrawScale {
+  public:
+    static constexpr float kStep = 0.5f;      // pixels per point between two levels
+    static constexpr int kWindow = 20;        // frames judged together, or as many
+    static constexpr int kFewest = 5;         // ... but at least these, as come in
+    static constexpr double kWindowMs = 500;  // ... this long (slow frames)
+    static constexpr double kLong = 1.2;      // a window over budget by this much is slow
+    static constexpr double kOnTime = 1.08;   // ... and one within this is on time
+    static constexpr double kStallMs = 1000;  // a frame longer than this is a stall
+    static constexpr int kFirstTry = 4;       // on-time windows before the first step up
+    static constexpr int kLongestWait = 64;   // ... doubled after each failed try, up to this
+
+    // The device's pixels per point (values below 1 count as 1).
+    explicit DrawScale(float deviceRatio = 1);
+
+    // A new device ratio (the page moved to another screen, zoom): the levels are
+    // made again and the scene starts at the new ratio.
+    void SetDeviceRatio(float deviceRatio);
+    // Frames per second the game aims for; 0 or less: as fast as the display allows.
+    void SetTargetFrameRate(int fps) { targetFps_ = fps; }
+
+    // One frame that took `ms` milliseconds (from the previous frame's start).
+    // True when the ratio changed.
+    bool Frame(double ms);
+
+    // Pixels per point at which to draw the scene: between 1 and the device's ratio.
+    float Ratio() const { return levels_[static_cast<size_t>(level_)]; }
+    // The same as a fraction of the device's ratio (1: full resolution).
+    float Fraction() const { return Ratio() / levels_.front(); }
+    double BudgetMs() const;
+
+  private:
+    void Move(int by);
+
+    std::vector<float> levels_;  // the device's ratio first, 1 last
+    int level_ = 0;
+    int targetFps_ = 0;
+    std::vector<double> window_;  // this window's frame times
+    double windowMs_ = 0;         // ... and their sum
+    int onTimeWindows_ = 0;
+    int wait_ = kFirstTry;  // on-time windows before the next step up
+    bool trying_ = false;   // the last step was up, and not yet proven
+    int settle_ = 0;        // frames left before judging after a change
+};
+
+}  // namespace Tavrik::Engine
