@@ -63,6 +63,15 @@ async function freshPhone() {
 
 test("the page loads with its loading bar, then the game draws its boot splash", async () => {
   const context = await freshPhone();
+  // The splash is short: frames come a quarter of a second apart until it has been
+  // seen (a frame advances the game by a tenth of a second at most), so screenshots
+  // catch it.
+  await context.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.tavrikFrameDelay = 250;
+    window.requestAnimationFrame = (cb) => raf(() =>
+      setTimeout(() => cb(performance.now()), window.tavrikFrameDelay));
+  });
   const { page, errors } = await openGame(context, url);
   assert.equal(await page.title(), "Tavrik Runner");
   assert.match(await page.locator("#percent").textContent(), /^\d+%$/);
@@ -88,6 +97,7 @@ test("the page loads with its loading bar, then the game draws its boot splash",
   assert.ok(splash.shares.ink > 0.3, `ink covers ${splash.shares.ink}`);
   assert.ok(splash.shares.gold > 0.1, `the gold badge covers ${splash.shares.gold}`);
   assert.ok(splash.colours > 10, `only ${splash.colours} colours: a blank picture`);
+  await page.evaluate(() => { window.tavrikFrameDelay = 0; });
   // The loading cover is gone once the game draws.
   assert.equal(await page.locator("#cover.gone").count(), 1);
 
