@@ -377,7 +377,7 @@ void CheckWrite(const PreferenceStore& s, int round, int i) {
 TEST_CASE("a process killed between writes keeps every write it finished") {
     TempDir dir;
     std::string path = PreferenceStorePath(dir.Path());
-    unsigned seed = std::random_device{}();
+    unsigned seed = 20261225;  // fixed, so a failure replays; change it to explore
     CAPTURE(seed);
     std::mt19937 rng(seed);
     std::vector<int> lastDone;  // per round

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "game-flow/LevelData.h"
-#include "level-generation/LevelManager.h"
-#include "level-generation/LevelLayout.h"
 #include "game-flow/LevelMetaDataSO.h"
+#include "level-generation/LevelLayout.h"
+#include "level-generation/LevelManager.h"
 #include "level-generation/LevelSpawner.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
@@ -27,6 +27,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/LevelDump.h"
 #include "storage/StorageKeys.h"
+#include "support/GameSceneWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Engine;
@@ -75,15 +76,8 @@ TEST_CASE("nothing on the main road stands in the way of a character on the bonu
         // The level the bot found a crusher on, as a fresh game builds it.
         SetPreferences(nullptr);
         const std::string level9 = DumpLevelLayout(9, up.starting, up.shield);
-        auto store = MakeMemoryPreferenceStore();
-        store->SetInt(StorageKeys::kStartingLevel, up.starting);
-        store->SetInt(StorageKeys::kShieldLevel, up.shield);
-        SetPreferences(std::move(store));
-        Tavrik::Engine::Engine engine;
-        RegisterGameScenes(engine);
-        REQUIRE(engine.LoadScene(kGameSceneName));
-        for (int i = 0; i < 3; ++i)
-            engine.Step(1.0f / 60.0f);
+        Testing::GameSceneWorld game(Testing::GameAt{1, up.starting, up.shield});
+        game.step(3);
         LevelManager* lm = LevelManager::Instance();
         REQUIRE(lm);
         REQUIRE(lm->datas);
@@ -100,7 +94,7 @@ TEST_CASE("nothing on the main road stands in the way of a character on the bonu
             lm->datas->ResetValues(false);
             lm->PrepareLevel();
             for (int i = 0; i < 3; ++i)
-                engine.Step(1.0f / 60.0f);
+                game.step();
             // The level played in this session is the level a fresh game builds.
             if (level == 9) CHECK(WithoutIdleRoad(LevelLayoutJson(*lm)) == WithoutIdleRoad(level9));
 

@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "support/GameSceneWorld.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-generation/PoolingManager.h"
 #include "level-objects/CollectibleController.h"
@@ -13,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/GameSceneWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

@@ -6,11 +6,10 @@
 #include "feedback/AnalyticsGA.h"
 #include "feedback/AnalyticsManager.h"
 #include "feedback/AnalyticsOravel.h"
-#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
-#include "level-generation/LevelManager.h"
 #include "game-flow/boot/EntrySceneLoader.h"
+#include "level-generation/LevelManager.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -23,6 +22,7 @@
 #include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
 #include "storage/StorageEventsManager.h"
+#include "support/ServicesFixture.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;

@@ -19,6 +19,7 @@
 #include "platform/PreferenceStore.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelDump.h"
+#include "support/GameSceneWorld.h"
 
 using namespace Tavrik;
 using json = nlohmann::json;
@@ -334,26 +335,19 @@ TEST_CASE(
 }
 
 TEST_CASE("a level rebuilt in the same session (a rematch) is the level first built") {
-    Engine::SetPreferences(nullptr);
-    Engine::Preferences().SetInt("Stats_MaxFinishedLevel", 5);  // level 6: every kind
     std::string first, again;
     {
-        Engine::Engine engine;
-        RegisterGameScenes(engine);
-        REQUIRE(engine.LoadScene(kGameSceneName));
-        for (int i = 0; i < 3; ++i)
-            engine.Step(1.0f / 60.0f);
+        Testing::GameSceneWorld w(Testing::GameAt{6});  // level 6: every kind
+        w.step(3);
         LevelManager* lm = LevelManager::Instance();
         REQUIRE(lm);
         first = LevelLayoutJson(*lm);
         // Some play in between: effects, time, the rivals' own draws.
-        for (int i = 0; i < 30; ++i)
-            engine.Step(1.0f / 60.0f);
-        lm->controller->FailLevel();
-        engine.Step(1.0f / 60.0f);
+        w.step(30);
+        w.hub().FailLevel();
+        w.step();
         GameMotor::Instance()->StartGameInstantly(true);
-        for (int i = 0; i < 3; ++i)
-            engine.Step(1.0f / 60.0f);
+        w.step(3);
         again = LevelLayoutJson(*lm);
     }
     CHECK(json::parse(first)["level"] == 6);

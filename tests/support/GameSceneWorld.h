@@ -16,19 +16,30 @@
 
 namespace Tavrik::Testing {
 
+// Where a player stands when the game starts: the next level to play and the two
+// upgrades that shape a level (1 is a fresh store's value for each).
+struct GameAt {
+    int level = 1;
+    int startingLevel = 1;
+    int shieldLevel = 1;
+};
+
 struct GameSceneWorld {
     TestWorld world;
     ServicesFixture services;
 
     explicit GameSceneWorld(const Services::AnalyticsSettings& s = ServicesFixture::Configured())
-        : GameSceneWorld(1, s) {}
-    // The game as a player who finished level - 1 levels finds it: the first run is
-    // `level`.
-    explicit GameSceneWorld(int level,
+        : GameSceneWorld(GameAt{}, s) {}
+    // The game as a player who finished at.level - 1 levels, with those upgrades, finds
+    // it: the first run is at.level.
+    explicit GameSceneWorld(GameAt at,
                             const Services::AnalyticsSettings& s = ServicesFixture::Configured())
         : services(s) {
         Engine::Input::Reset();
-        if (level > 1) Engine::Preferences().SetInt("Stats_MaxFinishedLevel", level - 1);
+        Engine::PreferenceStore& p = Engine::Preferences();
+        if (at.level > 1) p.SetInt("Stats_MaxFinishedLevel", at.level - 1);
+        if (at.startingLevel != 1) p.SetInt("StartingLevel", at.startingLevel);
+        if (at.shieldLevel != 1) p.SetInt("ShieldLevel", at.shieldLevel);
         RegisterGameScenes(world.engine);
         world.engine.LoadScene(kGameSceneName);
     }
