@@ -36,7 +36,7 @@ TEST_CASE("a level label reads prefix, value and postfix; missing parts are skip
 TEST_CASE("the character's label shows its level while playing and faces the camera") {
     PlayerWorld w;
     w.player->SetPlayerLevel(4, true);  // not playing yet: the label is left alone
-    CHECK(w.label->Text().empty());
+    CHECK(w.label->Text() == "LV.1");   // as the template wrote it
     w.Start();
     w.FirstTouch();
     w.player->SetPlayerLevel(7, true);

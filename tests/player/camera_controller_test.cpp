@@ -17,7 +17,9 @@ TEST_CASE("the camera measures its offset from its home position when handed a c
     CHECK(c.v3StartOffset.x == doctest::Approx(0));
     CHECK(c.v3StartOffset.y == doctest::Approx(9));
     CHECK(c.v3StartOffset.z == doctest::Approx(-11));
-    CHECK(c.sf.Get() == nullptr);  // the follower comes with the movement at game start
+    // The character's movement brought its road follower, which the camera follows.
+    REQUIRE(w.follower());
+    CHECK(c.sf.Get() == w.follower());
 
     c.SetPlayer(nullptr, true);
     CHECK_FALSE(c.goPlayer);

@@ -1,7 +1,7 @@
 #pragma once
 // The character's headless level with things to run into: a contact volume on the
-// character, the effect pool with every effect key, the tuning asset, and makers for
-// collectibles, obstacles, ramps and pads, rivals and finish lines on the road.
+// character (the template's), the effect pool with every effect key, the tuning asset, and makers
+// for collectibles, obstacles, ramps and pads, rivals and finish lines on the road.
 #include <memory>
 #include <string>
 
@@ -34,9 +34,8 @@ struct ContactWorld : PlayerWorld {
     explicit ContactWorld(float roadLength = 400) : PlayerWorld(roadLength) {
         Engine::Scene& s = world.scene();
         manager->levelMetaData = meta;
-        Engine::GameObject& go = player->GetGameObject();
-        go.SetLayer("Player");
-        go.AddComponent<Engine::TriggerVolume>(Engine::Vec3{0, 1, 0}, Engine::Vec3{1, 2, 1});
+        // The character template carries its contact volume on the Player layer.
+        REQUIRE(player->GetGameObject().GetComponent<Engine::TriggerVolume>());
 
         pool = &s.CreateObject("Pool").AddComponent<PoolingManager>();
         for (const char* key : kEffectKeys) {

@@ -1,8 +1,9 @@
 #pragma once
 // A headless level around the character: the flow's managers, a straight road path
-// along z, the follow camera and a character with a model holder and three models,
-// made the way the level spawner makes them. After Start() the game is PLAYING and
-// waits for the first touch.
+// along z, the follow camera and the character copied from the game's own template
+// (its three models, contact volume, movement and label). After Start() the game is
+// PLAYING and waits for the first touch.
+
 #include <doctest/doctest.h>
 
 #include <vector>
@@ -19,6 +20,7 @@
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMovementController.h"
+#include "scenes/GameContent.h"
 #include "support/FlowWorld.h"
 
 namespace Tavrik::Testing {
@@ -32,7 +34,7 @@ struct PlayerWorld : FlowWorld {
     Engine::TextLabel* label = nullptr;
     std::vector<Engine::GameObject*> models;
 
-    explicit PlayerWorld(float roadLength = 400, int modelCount = 3) {
+    explicit PlayerWorld(float roadLength = 400) {
         Engine::Scene& s = world.scene();
         AddLevelManager();
         // The road and the character are made by hand here: no spawner reshapes them.
@@ -55,21 +57,16 @@ struct PlayerWorld : FlowWorld {
         cam.AddComponent<Engine::Camera>();
         camera = &cam.AddComponent<CameraController>();
 
-        Engine::GameObject& go = s.CreateObject("Player");
-        go.SetTag("Player");
-        holder = &s.CreateObject("ModelHolder", &go.GetTransform());
-        Engine::GameObject& bar = s.CreateObject("LevelBar", &go.GetTransform());
-        bar.GetTransform().SetLocalPosition({0, 2.5f, 0});
-        levelBar = &bar.AddComponent<CharacterLevelBarController>();
-        label = &s.CreateObject("Text", &bar.GetTransform()).AddComponent<Engine::TextLabel>();
-        levelBar->InitComponents();
-        player = &go.AddComponent<PlayerController>();
-        player->trModelHolder = holder;
-        for (int i = 0; i < modelCount; ++i) {
-            Engine::GameObject& m = s.CreateObject("Model", &holder->GetTransform());
-            models.push_back(&m);
-            player->listModels.push_back(&m);
-        }
+        // The character from the game's own template and template numbers.
+        static const TemplateNumbers numbers =
+            LoadTemplateNumbers("levels/templates.json", "levels/pool.json");
+        Engine::GameObject& go = s.Instantiate(CharacterTemplate(numbers));
+        player = go.GetComponent<PlayerController>();
+        holder = player->trModelHolder.Get();
+        levelBar = go.GetComponentInChildren<CharacterLevelBarController>(true);
+        label = go.GetComponentInChildren<Engine::TextLabel>(true);
+        for (auto& m : player->listModels)
+            models.push_back(m.Get());
         camera->SetPlayer(&go, true);
     }
 
