@@ -3,7 +3,6 @@
 // along z, the follow camera and the character copied from the game's own template
 // (its three models, contact volume, movement and label). After Start() the game is
 // PLAYING and waits for the first touch.
-
 #include <doctest/doctest.h>
 
 #include <vector>
