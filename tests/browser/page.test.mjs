@@ -353,6 +353,52 @@ test("frames that run long draw the scene coarser in steps down to 1 pixel per p
   await context.close();
 });
 
+test("a lost WebGL context pauses the run and says so; once restored the game draws again, paused", async () => {
+  const context = await freshPhone();
+  const { page, errors } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  await page.touchscreen.tap(195, 600);  // the run starts
+  await waitForLine(page, "splineMovement OnLevelRunStarted", 5000);
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 10);
+  // As a phone under memory pressure does it.
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById("canvas").getContext("webgl2")
+      .getExtension("WEBGL_lose_context");
+    loseContext.loseContext();
+  });
+  await page.locator("#message").waitFor({ state: "visible", timeout: 5000 });
+  assert.match(await page.locator("#message").textContent(), /picture was lost/);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("cover")).opacity === "1");
+  const lost = colourStats(await shot(page, "context-lost-390x844.png"), { ink: INK });
+  assert.ok(lost.shares.ink > 0.8, `the message's cover is ${lost.shares.ink} ink`);
+  await waitForLine(page, "GameMotor.SetState: PAUSED", 2000);
+  assert.equal((await probe(page, "state")).paused, true);
+  // Nothing runs unseen: the character stays where it was, however long the wait,
+  // and a touch in the dark reaches nothing.
+  const z = (await probe(page, "object Player")).z;
+  await page.touchscreen.tap(195, 600);
+  await page.waitForTimeout(1000);
+  assert.equal((await probe(page, "object Player")).z, z);
+  assert.equal((await probe(page, "state")).touches.length, 0);
+
+  const frames = await page.evaluate(() => tavrikPage.frames);
+  await page.evaluate(() => loseContext.restoreContext());
+  await page.waitForFunction(() => !tavrikPage.contextLost, null, { timeout: 5000 });
+  await waitForFrames(page, frames + 5);
+  assert.equal(await page.locator("#message").isVisible(), false);
+  assert.ok(await hasLine(page, "Page: the WebGL context is back"));
+  // The game draws again, on its pause view: the run waits for the player.
+  const again = await untilPicture(page, "context-restored-390x844.png",
+    (s) => s.colours > 30 && s.shares.road + s.shares.sky < 0.9);
+  assert.ok(again.colours > 30, `only ${again.colours} colours: a blank picture`);
+  assert.ok(again.commonest < 0.7, `one colour covers ${again.commonest}`);
+  const log = (await gameLog(page)).map((e) => e.line);
+  assert.equal(log.filter((l) => l.includes("GameMotor.SetState: RESUMING")).length, 0);
+  assert.equal((await probe(page, "object Player")).z, z);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("the first touch lets the sound start; the screen is kept awake while playing", async () => {
   const context = await freshPhone();
   await context.addInitScript(() => {

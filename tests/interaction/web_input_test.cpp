@@ -141,4 +141,41 @@ TEST_CASE("hiding or blurring the page pauses the app at once; both must clear t
     CHECK(probe.calls == std::vector<bool>{true, false});
 }
 
+TEST_CASE("a lost WebGL context pauses the app, lets go of the finger, and hears nothing more") {
+    TestWorld world;
+    auto& probe = world.scene().CreateObject("Probe").AddComponent<PauseProbe>();
+    WebInput in;
+    in.AttachEngine(&world.engine);
+    in.ApplySize(390, 844, 3);
+    in.HandleTouch(TouchEventKind::Start, 3, 100, 100);
+    world.step();
+    REQUIRE(Input::TouchCount() == 1);
+
+    in.HandleContextLost(true);
+    CHECK(world.engine.AppPaused());
+    world.step();
+    REQUIRE(Finger(0));
+    CHECK(Finger(0)->phase == TouchPhase::Cancelled);
+    // Touches, buttons and keys in the dark reach nothing.
+    in.HandleTouch(TouchEventKind::Start, 4, 50, 50);
+    in.HandleMouseButton(0, true, 50, 50);
+    CHECK(in.HandleKey("Space", true, false));  // still the page's to keep from scrolling
+    world.step();
+    CHECK(Input::TouchCount() == 0);
+    CHECK_FALSE(Input::GetMouseButton(0));
+    CHECK_FALSE(Input::GetKey(Key::Space));
+    CHECK(in.FingersDown() == 0);
+
+    // A hidden page meanwhile: back only once both have cleared.
+    in.HandleVisibility(true);
+    in.HandleContextLost(false);
+    CHECK(world.engine.AppPaused());
+    in.HandleVisibility(false);
+    CHECK_FALSE(world.engine.AppPaused());
+    CHECK(probe.calls == std::vector<bool>{true, false});
+    in.HandleTouch(TouchEventKind::Start, 5, 50, 50);
+    world.step();
+    CHECK(Input::TouchCount() == 1);
+}
+
 #endif  // __EMSCRIPTEN__

@@ -153,6 +153,7 @@ Vec2 WebInput::ToPixels(double cssX, double cssY) const {
 }
 
 void WebInput::HandleTouch(TouchEventKind kind, long browserId, double cssX, double cssY) {
+    if (contextLost_) return;
     auto it = fingers_.find(browserId);
     if (kind == TouchEventKind::Start || kind == TouchEventKind::Move) {
         if (it == fingers_.end()) {
@@ -179,7 +180,7 @@ void WebInput::HandleTouch(TouchEventKind kind, long browserId, double cssX, dou
 }
 
 void WebInput::HandleMouseButton(int domButton, bool down, double cssX, double cssY) {
-    if (domButton < 0 || domButton > 2) return;
+    if (domButton < 0 || domButton > 2 || contextLost_) return;
     if (mouseDown_[domButton] == down) return;
     mouseDown_[domButton] = down;
     Input::FeedMousePosition(ToPixels(cssX, cssY));
@@ -205,6 +206,7 @@ Key WebInput::KeyFromCode(const std::string& code) {
 bool WebInput::HandleKey(const std::string& code, bool down, bool repeat) {
     Key k = KeyFromCode(code);
     if (k == Key::Unknown) return false;
+    if (contextLost_) return k != Key::F11;
     int ki = static_cast<int>(k);
     if (!(down && repeat) && (down ? keysDown_.insert(ki).second : keysDown_.erase(ki) > 0))
         Input::FeedKey(k, down);
@@ -219,6 +221,11 @@ void WebInput::HandleVisibility(bool hidden) {
 
 void WebInput::HandleFocus(bool focused) {
     focused_ = focused;
+    UpdatePause();
+}
+
+void WebInput::HandleContextLost(bool lost) {
+    contextLost_ = lost;
     UpdatePause();
 }
 

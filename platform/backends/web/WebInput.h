@@ -3,7 +3,8 @@
 // the mouse as a finger on desktops, keys, and the canvas's size in device pixels
 // (its element's size times devicePixelRatio, followed through resizes and turns of
 // the phone). A page that is hidden or loses focus pauses the app, as a window losing
-// focus does; the first touch, click or key lets the sound start.
+// focus does, and so does a lost WebGL context; the first touch, click or key lets
+// the sound start.
 //
 // Install() hooks the page's events to the Handle* calls, which tests call directly.
 // Positions arrive in CSS pixels from the canvas's top-left corner and reach Input in
@@ -57,10 +58,14 @@ class WebInput {
     bool HandleKey(const std::string& code, bool down, bool repeat);
     void HandleVisibility(bool hidden);
     void HandleFocus(bool focused);
+    // The page's WebGL context was lost (true) or restored (false): the game pauses,
+    // and what the player touches meanwhile (seeing nothing) does not reach it.
+    void HandleContextLost(bool lost);
+    bool ContextLost() const { return contextLost_; }
     // A touch, click or key: sound may start now.
     void HandleGesture();
 
-    bool Paused() const { return hidden_ || !focused_; }
+    bool Paused() const { return hidden_ || !focused_ || contextLost_; }
     // Fingers down now (page ids to the game's finger ids).
     size_t FingersDown() const { return fingers_.size(); }
 
@@ -79,7 +84,7 @@ class WebInput {
     std::map<long, int> fingers_;  // page touch id -> game finger id (small, reused)
     std::set<int> keysDown_;
     bool mouseDown_[3] = {false, false, false};
-    bool hidden_ = false, focused_ = true, paused_ = false;
+    bool hidden_ = false, focused_ = true, paused_ = false, contextLost_ = false;
 };
 
 }  // namespace Tavrik::Engine::Web

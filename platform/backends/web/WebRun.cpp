@@ -25,6 +25,10 @@ namespace {
 EM_JS(void, TavrikFrameDrawn, (double frame), {
     if (Module.tavrikFrame) Module.tavrikFrame(frame);
 });
+// The page shows (1) or takes away (0) its message that the picture was lost.
+EM_JS(void, TavrikContextLost, (int lost), {
+    if (Module.tavrikContextLost) Module.tavrikContextLost(!!lost);
+});
 // clang-format on
 
 const char* PhaseName(TouchPhase p) {
@@ -121,8 +125,37 @@ struct WebRun::Parts {
     float lastRatio = 0;  // the device ratio the draw scale was made for
 
     ~Parts() {
+        emscripten_set_webglcontextlost_callback(WebInput::kCanvas, nullptr, EM_FALSE, nullptr);
+        emscripten_set_webglcontextrestored_callback(WebInput::kCanvas, nullptr, EM_FALSE, nullptr);
         input.Uninstall();
         if (context) emscripten_webgl_destroy_context(context);
+    }
+
+    // Phones lose WebGL contexts under memory pressure or when the GPU process
+    // restarts. Accepting the loss (preventing its default) lets the browser restore
+    // the context; meanwhile the game is paused and not stepped, and the page says why.
+    static EM_BOOL OnLost(int, const void*, void* user) {
+        Parts& p = *static_cast<Parts*>(user);
+        Log("Page: the WebGL context was lost; the game waits for it to come back");
+        p.renderer.DropGpuResources(true);
+        p.input.HandleContextLost(true);
+        TavrikContextLost(1);
+        return EM_TRUE;
+    }
+
+    // Every GPU resource made anew in the restored context; the game comes back on
+    // its pause view, where the player resumes.
+    static EM_BOOL OnRestored(int, const void*, void* user) {
+        Parts& p = *static_cast<Parts*>(user);
+        emscripten_webgl_make_context_current(p.context);
+        if (!p.renderer.RebuildGpuResources()) {
+            Log("Page: the WebGL context came back, but the game cannot draw in it");
+            return EM_TRUE;
+        }
+        Log("Page: the WebGL context is back");
+        p.input.HandleContextLost(false);
+        TavrikContextLost(0);
+        return EM_TRUE;
     }
 };
 
@@ -158,6 +191,10 @@ bool WebRun::Open(std::string& error) {
         return false;
     }
     parts_->input.Install();
+    emscripten_set_webglcontextlost_callback(WebInput::kCanvas, parts_.get(), EM_FALSE,
+                                             &Parts::OnLost);
+    emscripten_set_webglcontextrestored_callback(WebInput::kCanvas, parts_.get(), EM_FALSE,
+                                                 &Parts::OnRestored);
     Log("Page: " + std::to_string(parts_->input.Width()) + "x" +
         std::to_string(parts_->input.Height()) + " pixels at " +
         std::to_string(parts_->input.PixelRatio()).substr(0, 4) + " pixels per point, " +
@@ -208,6 +245,12 @@ void WebRun::Tick() {
         return;
     }
     double now = emscripten_get_now();
+    if (p.input.ContextLost()) {
+        // Nothing is drawn and nothing runs until the context is back; the time
+        // without frames is no frame time.
+        p.lastStep = now;
+        return;
+    }
     // A target below the display's rate skips browser frames; a little slack keeps a
     // 60 target from skipping every other frame of a 60 Hz display through jitter.
     int target = engine.TargetFrameRate();
