@@ -106,8 +106,15 @@ int Run(const App::RunnerOptions& options) {
     Engine::DataFolder::SetUserDataDir(dataDir);
     // The font's baked atlas is kept beside the store: later launches skip the bake.
     // A headless run draws no text, so it lays the glyphs out and never draws them.
+#ifdef __EMSCRIPTEN__
+    // The page's data folder lasts one visit: its atlas comes baked with the build.
+    if (!options.headless)
+        Engine::Font::SetDefaultCacheFile(
+            Engine::DataFolder::AssetPath("fonts/DejaVuSans-Bold.atlas"));
+#else
     if (haveDir && !options.headless)
         Engine::Font::SetDefaultCacheFile(dataDir + "/font-atlas.cache");
+#endif
 
     Engine::FileLogSink file(haveDir ? StartLogFile(dataDir) : std::string());
     if (file.IsOpen())

@@ -1,12 +1,19 @@
-// Figures of the browser page, for notes and reports (not a test: nothing is judged):
-// the download (each file raw and gzip-compressed), the time from navigation to the
-// first frame and to the game scene (PLAYING), and the frames per second over ten
-// seconds of a run in headless Chromium, as a 390x844 phone at 3 and at 1 pixel per point.
+// Figures of the browser page, for notes and reports (not a test: nothing is judged),
+// all in headless Chromium as a 390x844 phone at 3 pixels per point:
+// - the download: each file raw, gzip- and Brotli-compressed, and the bytes the server
+//   really wrote (headers and bodies) for a cold load until the game is playable, and
+//   with the service worker's copy of the build;
+// - the time from navigation to the first frame and to "playable" (the first touch
+//   accepted: the page is tapped every 40 ms until a run starts), cold (a new
+//   profile each time) and from the service worker's cache (a reload);
+// - frames per second during a run, against a bare WebGL2 clear of the same canvas
+//   size in the same browser (and the scene's resolution the game chose).
 //   node tests/browser/measure.mjs          (after building the web preset)
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { ARTEFACTS, PHONE, SITE, launch, startServer, openGame, waitForLine } from "./harness.mjs";
+import { ARTEFACTS, PHONE, SITE, launch, startServer, openGame, gameLog, probe } from "./harness.mjs";
 
 function sizes() {
   const rows = [];
@@ -14,10 +21,12 @@ function sizes() {
     for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
       const p = path.join(dir, e.name);
       if (e.isDirectory()) walk(p);
-      else {
+      else if (!/\.(gz|br)$/.test(e.name)) {
         const raw = fs.readFileSync(p);
+        const copy = (suffix) => fs.statSync(p + suffix, { throwIfNoEntry: false });
         rows.push({ file: path.relative(SITE, p), raw: raw.length,
-          gzip: zlib.gzipSync(raw, { level: 9 }).length });
+          gzip: copy(".gz") ? copy(".gz").size : zlib.gzipSync(raw, { level: 9 }).length,
+          br: copy(".br") ? copy(".br").size : raw.length });
       }
     }
   };
@@ -28,59 +37,120 @@ function sizes() {
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
-async function loadTimes(browser, url, runs) {
-  const first = [], playing = [];
-  for (let i = 0; i < runs; i++) {
-    const context = await browser.newContext(PHONE);
-    const { page } = await openGame(context, url);
-    const e = await waitForLine(page, "GameMotor.SetState: PLAYING", 60000);
-    first.push(await page.evaluate(() => tavrikPage.firstFrameMs));
-    playing.push(e.time);
-    await context.close();
+// Taps the play field every 40 ms until a run starts; the time (ms since navigation)
+// the game took the touch.
+async function untilPlayable(page, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const hit = (await gameLog(page).catch(() => [])).find((e) => e.line.includes("GA -> OnStartGame"));
+    if (hit) return hit.time;
+    if (Date.now() > end) throw new Error("never playable");
+    await page.touchscreen.tap(195, 600).catch(() => {});
+    await page.waitForTimeout(40);
   }
-  return { firstFrameMs: median(first), playingMs: median(playing), runs };
 }
 
-async function fps(browser, url, ratio) {
-  const context = await browser.newContext({ ...PHONE, deviceScaleFactor: ratio });
-  const { page } = await openGame(context, url);
-  await waitForLine(page, "GameMotor.SetState: PLAYING", 60000);
-  await page.touchscreen.tap(195, 600);  // the run starts
-  await page.waitForTimeout(1000);
-  const f0 = await page.evaluate(() => tavrikPage.frames);
+async function loads(browser, runs) {
+  const cold = { first: [], playable: [], bytes: [], withWorker: [] };
+  const cached = { first: [], playable: [] };
+  for (let i = 0; i < runs; i++) {
+    const server = await startServer(SITE);
+    const context = await browser.newContext(PHONE);
+    const { page } = await openGame(context, server.url + "runner.html");
+    cold.playable.push(await untilPlayable(page));
+    cold.first.push(await page.evaluate(() => tavrikPage.firstFrameMs));
+    cold.bytes.push(server.bytesSent());
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 20000 });
+    await page.waitForTimeout(500);
+    cold.withWorker.push(server.bytesSent());
+    await page.reload({ waitUntil: "commit" });
+    cached.playable.push(await untilPlayable(page));
+    cached.first.push(await page.evaluate(() => tavrikPage.firstFrameMs));
+    await context.close();
+    await server.close();
+  }
+  const m = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) => [k, median(v)]));
+  return { cold: m(cold), cached: m(cached), runs };
+}
+
+async function framesPerSecond(page, seconds) {
+  const f0 = await page.evaluate(() => window.tavrikPage ? tavrikPage.frames : window.clearFrames);
   const t0 = Date.now();
-  await page.waitForTimeout(10000);
-  const f1 = await page.evaluate(() => tavrikPage.frames);
-  const seconds = (Date.now() - t0) / 1000;
-  await page.screenshot({ path: path.join(ARTEFACTS, `run-${ratio}x-390x844.png`), scale: "css" });
-  await context.close();
-  return { ratio, frames: f1 - f0, seconds, fps: (f1 - f0) / seconds };
+  await page.waitForTimeout(seconds * 1000);
+  const f1 = await page.evaluate(() => window.tavrikPage ? tavrikPage.frames : window.clearFrames);
+  return (f1 - f0) / ((Date.now() - t0) / 1000);
 }
 
+// A run: the first touch, four seconds for the resolution to settle, then six measured.
+async function gameRate(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const { page } = await openGame(context, url);
+  await untilPlayable(page);
+  await page.waitForTimeout(4000);
+  const fps = await framesPerSecond(page, 6);
+  const state = await probe(page, "state");
+  await page.screenshot({ path: path.join(ARTEFACTS, "run-measured-1170x2532.png") });
+  await context.close();
+  return { fps, sceneRatio: state.sceneRatio, width: state.width, height: state.height };
+}
+
+// The cheapest frame there is at the same size: a WebGL2 clear of a full-page canvas.
+async function clearRate(browser) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.setContent(`<!doctype html>
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html, body { margin: 0; height: 100%; overflow: hidden } canvas { display: block; width: 100%; height: 100% }</style>
+<canvas id="c"></canvas>
+<script>
+  const c = document.getElementById("c");
+  c.width = Math.round(c.clientWidth * devicePixelRatio);
+  c.height = Math.round(c.clientHeight * devicePixelRatio);
+  const gl = c.getContext("webgl2", { antialias: false, alpha: false });
+  window.clearFrames = 0;
+  const frame = (t) => {
+    gl.clearColor((t / 1000) % 1, 0.4, 0.6, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+    clearFrames++;
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+</script>`);
+  await page.waitForTimeout(1000);
+  const fps = await framesPerSecond(page, 6);
+  const size = await page.evaluate(() => [c.width, c.height]);
+  await context.close();
+  return { fps, width: size[0], height: size[1] };
+}
+
+const kb = (n) => `${(n / 1000).toFixed(0)} kB`;
 const browser = await launch();
 const server = await startServer(SITE);
 const url = server.url + "runner.html";
 try {
   const files = sizes();
-  const total = files.reduce((a, r) => ({ raw: a.raw + r.raw, gzip: a.gzip + r.gzip }),
-    { raw: 0, gzip: 0 });
-  console.log("file                         raw bytes   gzip bytes");
-  for (const r of files)
-    console.log(`${r.file.padEnd(26)} ${String(r.raw).padStart(11)} ${String(r.gzip).padStart(12)}`);
-  console.log(`${"total".padEnd(26)} ${String(total.raw).padStart(11)} ${String(total.gzip).padStart(12)}`);
-  const times = await loadTimes(browser, url, 3);
-  console.log(`navigation -> first frame ${times.firstFrameMs.toFixed(0)} ms, -> PLAYING ` +
-    `${times.playingMs.toFixed(0)} ms (median of ${times.runs} cold loads, 3 px/pt)`);
-  const rates = [];
-  for (const ratio of [3, 1]) {
-    const r = await fps(browser, url, ratio);
-    rates.push(r);
-    console.log(`${r.fps.toFixed(1)} frames per second over ${r.seconds.toFixed(1)} s of a run ` +
-      `at ${ratio} px/pt (${r.frames} frames)`);
-  }
+  const total = files.reduce((a, r) => ({ raw: a.raw + r.raw, gzip: a.gzip + r.gzip, br: a.br + r.br }),
+    { raw: 0, gzip: 0, br: 0 });
+  console.log("file                         raw bytes   gzip bytes  brotli bytes");
+  for (const r of [...files, { file: "total", ...total }])
+    console.log(`${r.file.padEnd(26)} ${String(r.raw).padStart(11)} ${String(r.gzip).padStart(12)} ` +
+      `${String(r.br).padStart(13)}`);
+  const times = await loads(browser, 3);
+  console.log(`bytes on the wire, cold load until playable: ${times.cold.bytes} (${kb(times.cold.bytes)}); ` +
+    `with the service worker's copy: ${times.cold.withWorker} (${kb(times.cold.withWorker)})`);
+  console.log(`cold load: first frame ${times.cold.first.toFixed(0)} ms, playable ` +
+    `${times.cold.playable.toFixed(0)} ms after navigation`);
+  console.log(`from the service worker's cache: first frame ${times.cached.first.toFixed(0)} ms, ` +
+    `playable ${times.cached.playable.toFixed(0)} ms after navigation (medians of ${times.runs})`);
+  const game = await gameRate(browser, url);
+  const clear = await clearRate(browser);
+  console.log(`a run: ${game.fps.toFixed(1)} frames per second, ${game.width}x${game.height} canvas, ` +
+    `scene at ${game.sceneRatio} pixels per point; a bare clear of ${clear.width}x${clear.height}: ` +
+    `${clear.fps.toFixed(1)}; ratio ${(game.fps / clear.fps).toFixed(2)}`);
+  console.log(`load: ${os.loadavg().map((l) => l.toFixed(1)).join(" ")} on ${os.cpus().length} cores`);
   fs.mkdirSync(ARTEFACTS, { recursive: true });
   fs.writeFileSync(path.join(ARTEFACTS, "measurements.json"),
-    JSON.stringify({ files, total, times, rates }, null, 2));
+    JSON.stringify({ files, total, times, game, clear, load: os.loadavg() }, null, 2));
 } finally {
   await browser.close();
   await server.close();
