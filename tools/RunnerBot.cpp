@@ -473,7 +473,9 @@ void RunnerBot::Feed() {
         playingSince_ = -1;
         purchases_ = 0;
         upgradesFound_ = false;
-        lookScale_ = started_ == 1 ? 1.0f : random_.RandomFloat(0.7f, 1.3f);
+        // The human-like player varies from its first level on, so that seeds differ.
+        lookScale_ =
+            started_ == 1 && skill_ != Skill::Human ? 1.0f : random_.RandomFloat(0.7f, 1.3f);
         intents_.clear();
         intended_ = 0;
         touchedOnce_ = false;
