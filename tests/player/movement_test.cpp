@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "support/PlayerWorld.h"
+#include "level-objects/JunctionSwitch.h"
 #include "platform/PreferenceStore.h"
 #include "platform/input/Input.h"
 #include "platform/path/SplinePath.h"
-#include "level-objects/JunctionSwitch.h"
+#include "support/PlayerWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;
@@ -107,8 +107,9 @@ TEST_CASE("speed-up pads add 3 s each and the timer returns the road speed even 
     w.Start();
     w.FirstTouch();
     PlayerMovementController& m = *w.movement();
+    const float road = m.GetDefaultFollowSpeed();  // the template's
     m.SpeedBurst();
-    CHECK(m.GetFollowSpeed() == doctest::Approx(27));
+    CHECK(m.GetFollowSpeed() == doctest::Approx(m.fBonusRoadFollowSpeed * 0.75f));
     w.advance(1.0);
     m.SpeedBurst();
     CHECK(m.fSpeedUpTimer == doctest::Approx(5).epsilon(0.01));
@@ -116,28 +117,29 @@ TEST_CASE("speed-up pads add 3 s each and the timer returns the road speed even 
     m.SetFollowSpeed(36);
     w.advance(5.1);
     CHECK(m.fSpeedUpTimer == 0);
-    CHECK(m.GetFollowSpeed() == doctest::Approx(18));
+    CHECK(m.GetFollowSpeed() == doctest::Approx(road));
 }
 
-TEST_CASE("a push-back slides the character back at -9 for a second, then runs at 18 again") {
+TEST_CASE("a push-back slides the character back at half its speed for a second, then runs again") {
     PlayerWorld w;
     w.Start();
     w.FirstTouch();
     PlayerMovementController& m = *w.movement();
+    const float road = m.GetDefaultFollowSpeed();
     w.step(30);
     m.SpeedBurst();
     m.AnimateObstaclePushBack();
-    CHECK(m.GetFollowSpeed() == doctest::Approx(-9));
+    CHECK(m.GetFollowSpeed() == doctest::Approx(-road * 0.5f));
     CHECK_FALSE(w.follower()->FacesDirection());
     float z = w.player->GetTransform().Position().z;
     w.advance(0.5);
     CHECK(w.player->GetTransform().Position().z < z);
     w.advance(0.55);
-    CHECK(m.GetFollowSpeed() == doctest::Approx(18));
+    CHECK(m.GetFollowSpeed() == doctest::Approx(road));
     CHECK(w.follower()->FacesDirection());
-    w.advance(2.0);  // the burst's timer sets 18 again when it runs out
+    w.advance(2.0);  // the burst's timer sets the road speed again when it runs out
     CHECK(m.fSpeedUpTimer == 0);
-    CHECK(m.GetFollowSpeed() == doctest::Approx(18));
+    CHECK(m.GetFollowSpeed() == doctest::Approx(road));
 }
 
 TEST_CASE("a hop lifts the model holder 0.75 and back; a hop in a jump completes the jump first") {
@@ -237,7 +239,8 @@ TEST_CASE(
     w.Start();
     w.FirstTouch();
     w.follower()->SetMotionOffset({-2, 0});
-    w.advance(5.0);  // 90 units along the road: not there yet
+    const float road = w.movement()->GetDefaultFollowSpeed();
+    w.advance(90.0f / road);  // 90 units along the road: not there yet
     CHECK(w.follower()->Path() == w.road);
     for (int i = 0; i < 60 && w.follower()->Path() == w.road; ++i)
         w.step(1);
@@ -257,7 +260,7 @@ TEST_CASE(
     w.advance(3.5);
     CHECK(w.follower()->Path() == w.road);
     CHECK(m.movementSpline == Lane::MAIN);
-    CHECK(m.GetFollowSpeed() == doctest::Approx(18));
+    CHECK(m.GetFollowSpeed() == doctest::Approx(road));
     CHECK(w.player->GetTransform().Position().z > 200);
     CHECK(switches == std::vector<std::string>{"switch road>bonus", "switch bonus>road"});
 }
@@ -280,7 +283,7 @@ TEST_CASE("the road end hands the character to the finish stretch with its playe
     w.Start();
     w.FirstTouch();
     w.player->SetPlayerLevel(12, true);
-    w.advance(2.5);  // 40 units at 18 a second
+    w.advance(2.5);  // 40 units and more at the template's speed
     REQUIRE(ends.size() == 1);
     CHECK(ends[0] == doctest::Approx(1.0));
     CHECK(w.player->bIsPlayerReachedLevelEndMultipliers);
