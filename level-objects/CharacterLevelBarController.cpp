@@ -1,9 +1,14 @@
 #include "level-objects/CharacterLevelBarController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game-flow/ReducedMotion.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/contacts/Layers.h"
+#include "platform/input/Input.h"
 
 namespace Tavrik {
 
@@ -28,6 +33,40 @@ void CharacterLevelBarController::ToggleBackgroundPanel(bool b) {
     if (Engine::Sprite* s = srBackgroundPanel.Get()) s->SetVisible(b);
 }
 
+namespace {
+constexpr float kPunchDuration = 0.3f;
+constexpr float kPunchSwell = 0.35f;
+}  // namespace
+
+float CharacterLevelBarController::ClampedScale(float natural, float capAtScale1, float distance,
+                                                float fovDegrees, float screenPoints, float minPt,
+                                                float maxPt) {
+    if (capAtScale1 <= 0 || distance <= 0 || fovDegrees <= 0 || screenPoints <= 0) return natural;
+    float viewHeight = 2 * distance * std::tan(fovDegrees * 0.5f * Engine::kDeg2Rad);
+    float pointsAtScale1 = capAtScale1 * screenPoints / viewHeight;
+    float s = natural;
+    if (maxPt > 0) s = std::min(s, maxPt / pointsAtScale1);
+    if (minPt > 0) s = std::max(s, std::min(minPt, maxPt > 0 ? maxPt : minPt) / pointsAtScale1);
+    return s;
+}
+
+void CharacterLevelBarController::Punch() {
+    if (ReducedMotion::IsOn()) return;
+    punchTime_ = 0;
+}
+
+void CharacterLevelBarController::SetStrengthCue(int sign) {
+    cue_ = sign > 0 ? 1 : (sign < 0 ? -1 : 0);
+    if (Engine::TextLabel* t = textCue.Get()) {
+        t->SetText(cue_ > 0 ? strCueStronger : (cue_ < 0 ? strCueWeaker : std::string()));
+        t->color = cue_ > 0 ? colCueWeaker : colCueStronger;
+    }
+    if (Engine::Sprite* s = srCuePanel.Get()) {
+        s->SetVisible(cue_ != 0);
+        s->SetColor(cue_ > 0 ? colCueStronger : colCueWeaker);
+    }
+}
+
 void CharacterLevelBarController::OnAfterFrame() {
     if (!bLookAtCamera) return;
     Engine::Camera* cam = camLookTarget.Get();
@@ -38,6 +77,43 @@ void CharacterLevelBarController::OnAfterFrame() {
     // World text reads for a viewer looking along its forward (TextLabel.h): a look
     // rotation from the camera towards the label, world up as up, faces it squarely.
     t.SetRotation(Engine::Quat::LookRotation(fromCamera, Engine::Vec3::Up()));
+    KeepSize();
+}
+
+void CharacterLevelBarController::KeepSize() {
+    bool clamp = fMinCapPoints > 0 || fMaxCapPoints > 0;
+    if (!clamp && punchTime_ < 0) return;
+    Engine::Transform& t = GetTransform();
+    Engine::Transform* parent = t.Parent();
+    float parentScale = parent ? parent->LossyScale().y : 1;
+    if (parentScale <= 1e-6f) return;
+    float s = parentScale;  // the label's own scale is 1 in the template
+    Engine::Camera* cam = camLookTarget.Get();
+    Engine::TextLabel* text = textLabel.Get();
+    if (clamp && cam && text) {
+        Engine::Vec2 screen = Engine::Input::ScreenSize();
+        float dpi = Engine::Input::ScreenDpiScale();
+        float points = screen.y / (dpi > 0 ? dpi : 1);
+        float distance =
+            Engine::Dot(t.Position() - cam->ViewPosition(), cam->GetTransform().Forward());
+        float cap = text->fontSize * text->worldUnitsPerPoint * kCapHeightRatio;
+        s = ClampedScale(parentScale, cap, distance, cam->fieldOfView, points, fMinCapPoints,
+                         fMaxCapPoints);
+    }
+    appliedScale_ = s;
+    float swell = 1;
+    if (punchTime_ >= 0) {
+        punchTime_ += Engine::Time::DeltaTime();
+        float u = punchTime_ / kPunchDuration;
+        if (u >= 1 || ReducedMotion::IsOn()) {
+            punchTime_ = -1;
+        } else {
+            // Up fast, down with a small rebound.
+            swell = 1 + kPunchSwell * std::sin(u * 3.14159265f) * (1 - u);
+        }
+    }
+    float local = s * swell / parentScale;
+    t.SetLocalScale({local, local, local});
 }
 
 void EnemyBodyPartsController::InitBodyParts() {

@@ -138,6 +138,7 @@ void MovingObstacleController::UpdateVisualIndicators(int nPlayerLevel) {
     Engine::Color col =
         nPlayerLevel < nLevel ? Engine::Color(1, 0, 0, 1) : Engine::Color(0, 1, 0, 1);
     bar->SetBackgroundPanelColor(col);
+    bar->SetStrengthCue(nPlayerLevel < nLevel ? 1 : -1);  // readable without colour
     if (Engine::Trail* t = trSprintFX.Get()) t->SetStartColor(col);
 }
 

@@ -239,9 +239,7 @@ void PlayerController::UpdateVisualIndicators(int nLevel) {
     CharacterLevelBarController* bar = levelBarController.Get();
     if (!bar) return;
     bar->SetLabelText(std::to_string(nLevel));
-    Engine::Transform& t = bar->GetTransform();
-    Engine::Tween::CompleteAll(t, false);
-    Engine::Tween::PunchScale(t, {0, 0.1f, 0}, 0.15f, 10, 1);
+    bar->Punch();
 }
 
 void PlayerController::ToggleSprintFX(bool bEnabled) {

@@ -9,8 +9,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Trail.h"
+#include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMovementController.h"
+#include "player/RunFeedback.h"
 #include "scenes/GameContent.h"
 
 namespace Tavrik {
@@ -51,6 +53,7 @@ Engine::Template CharacterTemplate(const TemplateNumbers& n) {
                     pc.listModels.emplace_back(&model);
                 }
                 o.AddComponent<TriggerVolume>(Vec3{0, 0.9f, 0}, Vec3{0.9f, 1.8f, 0.9f});
+                o.AddComponent<RunFeedback>();
                 o.AddComponent<BlobShadow>(0.7f);
                 GameObject& trailObject = s.CreateObject("SprintFX", &o.GetTransform());
                 trailObject.GetTransform().SetLocalPosition({0, 0.9f, -0.25f});
@@ -60,9 +63,17 @@ Engine::Template CharacterTemplate(const TemplateNumbers& n) {
                 trail.SetStartColor({trailColour.r, trailColour.g, trailColour.b, 0.7f});
                 trail.endColor = {trailColour.r, trailColour.g, trailColour.b, 0};
                 pc.trSprintFX = &trail;
-                WorldLabel(s, o, "LevelBar", "LV.1", {0, 2.55f, 0}, {1.5f, 0.6f},
-                           {0.16f, 0.42f, 0.95f, 0.92f}, 44)
-                    .AddComponent<CharacterLevelBarController>();
+                GameObject& label = WorldLabel(s, o, "LevelBar", "LV.1", {0, 2.55f, 0},
+                                               {1.5f, 0.6f}, {0.16f, 0.42f, 0.95f, 0.92f}, 44);
+                auto& bar = label.AddComponent<CharacterLevelBarController>();
+                // Readable from the first level on (capitals about 14 points tall),
+                // growing with the character only a little, and drawn over the
+                // rivals' labels.
+                bar.fMinCapPoints = 14;
+                bar.fMaxCapPoints = 19;
+                if (Sprite* panel = label.GetComponent<Sprite>()) panel->sortNearer = 8;
+                if (TextLabel* text = label.GetComponentInChildren<TextLabel>(true))
+                    text->sortNearer = 8;
             }};
 }
 

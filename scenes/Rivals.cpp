@@ -11,7 +11,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Trail.h"
+#include "platform/ui/TextLabel.h"
 #include "scenes/GameContent.h"
+#include "screens/Icons.h"
 
 namespace Tavrik {
 
@@ -31,6 +33,9 @@ Engine::Template RivalTemplate(const TemplateNumbers& n) {
     }
     auto body = Material::Create("Rival_Body", Color::White());
     float speed = n.rivalSpeed;
+    Icons::LoadIcons();
+    std::string up = Icons::Icon(Icons::Id::LevelUp, "+");
+    std::string down = Icons::Icon(Icons::Id::ArrowDown, "-");
     return {"MovingObstacle", [=](GameObject& o) {
                 Scene& s = o.GetScene();
                 o.SetLayer("MovingObstacle");
@@ -56,9 +61,24 @@ Engine::Template RivalTemplate(const TemplateNumbers& n) {
                 trail.endColor = {1, 0.2f, 0.2f, 0};
                 trail.SetEmitting(false);
                 mo.trSprintFX = &trail;
-                WorldLabel(s, o, "LevelBar", "LV." + std::to_string(mo.nLevel), {0, 2.55f, 0},
-                           {1.5f, 0.6f}, {0.86f, 0.16f, 0.18f, 0.92f}, 44)
-                    .AddComponent<CharacterLevelBarController>();
+                GameObject& label =
+                    WorldLabel(s, o, "LevelBar", "LV." + std::to_string(mo.nLevel), {0, 2.55f, 0},
+                               {1.5f, 0.6f}, {0.86f, 0.16f, 0.18f, 0.92f}, 44);
+                // Beside the number an arrow on a disc: up on dark for a stronger
+                // rival, down on light for a weaker one, so the two differ without
+                // their colours.
+                GameObject& cue = WorldLabel(s, label, "StrengthCue", "", {-1.05f, 0, 0},
+                                             {0.56f, 0.56f}, {0.55f, 0.02f, 0.05f, 1}, 40);
+                auto& bar = label.AddComponent<CharacterLevelBarController>();
+                bar.fMaxCapPoints = 18;
+                bar.srCuePanel = cue.GetComponent<Sprite>();
+                bar.textCue = cue.GetComponentInChildren<TextLabel>(true);
+                bar.strCueStronger = up;
+                bar.strCueWeaker = down;
+                if (Sprite* disc = bar.srCuePanel.Get()) {
+                    disc->cornerRadius = 0.5f;
+                    disc->SetVisible(false);
+                }
             }};
 }
 

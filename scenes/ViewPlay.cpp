@@ -11,6 +11,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scenes/UiKit.h"
 #include "scenes/Views.h"
+#include "screens/HitFlash.h"
 #include "screens/Icons.h"
 #include "screens/MetaButtonController.h"
 #include "screens/UIManager.h"
@@ -56,6 +57,34 @@ UpgradeCard MakeUpgradeCard(Scene& scene, Transform* panel, const char* name, fl
     return card;
 }
 
+// Red bands along the four edges, under the rest of the view, faded by a hit.
+void BuildHitFlash(Scene& scene, Transform* view) {
+    GameObject& o = Fill(scene, "HitFlash", view);
+    CanvasGroup& group = o.AddComponent<CanvasGroup>();
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    o.AddComponent<HitFlash>().group = &group;
+    const Color red{0.95f, 0.08f, 0.1f, 1};
+    const float band = 56;
+    struct Edge {
+        Vec2 min, max, size;
+    };
+    const Edge edges[] = {{{0, 0}, {0, 1}, {band, 0}},
+                          {{1, 0}, {1, 1}, {band, 0}},
+                          {{0, 0}, {1, 0}, {0, band}},
+                          {{0, 1}, {1, 1}, {0, band}}};
+    for (const Edge& e : edges) {
+        GameObject& edge = Fill(scene, "Edge", &o.GetTransform());
+        RectTransform& r = *edge.GetComponent<RectTransform>();
+        r.anchorMin = e.min;
+        r.anchorMax = e.max;
+        r.pivot = {e.min.x, e.min.y};
+        r.anchoredPosition = {0, 0};
+        r.sizeDelta = e.size;
+        edge.AddComponent<Image>("", red).raycastTarget = false;
+    }
+}
+
 }  // namespace
 
 void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
@@ -70,6 +99,7 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.spMetaButtonActive = kUpgradeActive;
     c.spMetaButtonDeactive = kUpgradeInactive;
     Ref<ViewPlayController> ctl = &c;
+    BuildHitFlash(scene, t);
 
     // Top bar: pause and home on the left, the wallet on the right.
     MakeButton(scene, "ButtonPause", t, {{0, 1}, {40, -40}, {150, 150}, {0, 1}}, kChrome,

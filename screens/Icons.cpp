@@ -23,6 +23,7 @@ constexpr uint32_t kCodepoints[] = {
     0xF00D,  // Close: times
     0xF062,  // LevelUp: arrow up
     0xF01E,  // Retry: repeat
+    0xF063,  // ArrowDown: arrow down
 };
 
 std::string Utf8(uint32_t cp) {

@@ -24,6 +24,7 @@ enum class Id {
     Close,
     LevelUp,
     Retry,
+    ArrowDown,
 };
 
 // Adds every icon to the text atlas; true when the icon font was there.

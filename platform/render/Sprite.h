@@ -20,6 +20,10 @@ class Sprite : public Component, public RenderListSlot {
     Vec2 size{1, 1};  // metres before the transform's scale
     Color color = Color::White();
     float cornerRadius = 0.15f;  // fraction of the shorter side, 0 = square corners
+    // Metres taken off its distance when flat things are ordered far to near: a
+    // panel that must stay in front of its neighbours (the player's label over the
+    // rivals') is drawn after them. The depth test still applies.
+    float sortNearer = 0;
 
     void SetColor(Color c) { color = c; }
     Color GetColor() const { return color; }

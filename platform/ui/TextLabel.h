@@ -47,6 +47,9 @@ class TextLabel : public Graphic {
     // Under a Canvas: text wider or taller than the rectangle is drawn smaller, so
     // that it fits, instead of running over (never larger than fontSize).
     bool shrinkToFit = true;
+    // World labels: metres taken off its distance when flat things are ordered far
+    // to near, as Sprite::sortNearer.
+    float sortNearer = 0;
 
     TextLabel() : Graphic(GraphicKind::Text) { raycastTarget = false; }
     explicit TextLabel(std::string t, float size = 36, Color c = Color::White()) : TextLabel() {

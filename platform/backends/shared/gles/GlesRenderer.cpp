@@ -321,8 +321,8 @@ struct Renderer::Impl : WorldLabelSink {
 
     // --- WorldLabelSink: labels become sortable flat items ---
     bool Visible(Vec3 c) override { return InView(c, 2.0f); }
-    void Begin(Vec3 c, int order) override {
-        quadItems.push_back({Dot(c - camPos, camFwd), order, quadVerts.size(), 0});
+    void Begin(Vec3 c, int order, float nearer) override {
+        quadItems.push_back({Dot(c - camPos, camFwd) - nearer, order, quadVerts.size(), 0});
     }
     void End() override {
         QuadItem& q = quadItems.back();
@@ -676,7 +676,7 @@ void Renderer::Impl::CollectQuads(Scene& scene, RenderStats& stats) {
             continue;
         float rad = s->cornerRadius * std::min(s->size.x, s->size.y);
         const float p[4] = {rad > 0 ? 3.0f : 0.0f, s->size.x, s->size.y, rad};
-        Begin(c, 0);
+        Begin(c, 0, s->sortNearer);
         AppendQuad(quadVerts, m.MultiplyPoint({-hx, -hy, 0}), m.MultiplyPoint({hx, -hy, 0}),
                    m.MultiplyPoint({hx, hy, 0}), m.MultiplyPoint({-hx, hy, 0}), {0, 0}, {1, 1},
                    s->color, Color::Clear(), p);
@@ -694,7 +694,7 @@ void Renderer::Impl::CollectQuads(Scene& scene, RenderStats& stats) {
             return i < recorded.size() ? recorded[i] : head;
         };
         Vec3 mid = (pt(0).position + pt(n - 1).position) * 0.5f;
-        Begin(mid, 1);
+        Begin(mid, 1, 0);
         float life = std::max(t->time, 1e-3f);
         auto edge = [&](size_t i, Vec3& l, Vec3& r, Color& c) {
             Vec3 a = pt(i > 0 ? i - 1 : 0).position, b = pt(std::min(i + 1, n - 1)).position;

@@ -62,7 +62,7 @@ void WorldLabelSink::Text(const Mat4& model, const TextLabel& label, float size,
     float top = align.y > 0.5f ? 0.0f : align.y < -0.5f ? layout.block.y : layout.block.y * 0.5f;
     float baseline = top - font_->Ascent() * size;
     const float p[4] = {1, outline.a > 0 ? OutlineReach(outlineWidth) : 0.0f, 0, 0};
-    Begin(centre, 1);
+    Begin(centre, 1, label.sortNearer);
     // Read by a viewer looking along the object's forward (+z): the text runs
     // along local +x, the viewer's right, with +y up (TextLabel.h).
     for (const Font::Quad& q : layout.glyphs) {

@@ -45,7 +45,9 @@ class WorldLabelSink {
     void SetFont(const Font* font) { font_ = font; }
     virtual ~WorldLabelSink() = default;
     virtual bool Visible(Vec3 centre) = 0;
-    virtual void Begin(Vec3 centre, int order) = 0;
+    // `nearer` metres are taken off the item's depth for the far-to-near order only,
+    // so an item that must stay on top of its neighbours is drawn after them.
+    virtual void Begin(Vec3 centre, int order, float nearer = 0) = 0;
     virtual void End() = 0;
 
     // A label's text in the XY plane of `model`, read by a viewer looking along

@@ -1,0 +1,78 @@
+#include "screens/HitFlash.h"
+
+#include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelData.h"
+#include "game-flow/LevelRun.h"
+#include "game-flow/ReducedMotion.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/ui/Canvas.h"
+
+namespace Tavrik {
+
+void HitFlash::OnCreate() {
+    if (!group) group = GetGameObject().GetComponent<Engine::CanvasGroup>();
+    Apply(0);
+}
+
+void HitFlash::OnEnable() {
+    Subscribe();
+}
+
+void HitFlash::Subscribe() {
+    if (subscribedHub_) return;
+    if (LevelController* hub = LevelRun::Hub()) {
+        hub->OnPlayerLevelChanged.Subscribe(this, &HitFlash::OnPlayerLevelChanged);
+        subscribedHub_ = hub;
+    }
+}
+
+void HitFlash::OnDisable() {
+    if (LevelController* hub = subscribedHub_.Get())
+        hub->OnPlayerLevelChanged.Unsubscribe(this, &HitFlash::OnPlayerLevelChanged);
+    subscribedHub_.Reset();
+    time_ = -1;
+    Apply(0);
+}
+
+void HitFlash::OnPlayerLevelChanged(int nLevel) {
+    int before = lastLevel_;
+    lastLevel_ = nLevel;
+    // A hit that ends the run has finished it before this hears of it: live as of
+    // the frame's start counts.
+    if ((live_ || LiveNow()) && before >= 0 && nLevel < before) Flash();
+}
+
+void HitFlash::Flash() {
+    if (ReducedMotion::IsOn()) return;
+    time_ = 0;
+    Apply(kPeak);
+}
+
+void HitFlash::Apply(float alpha) {
+    if (Engine::CanvasGroup* g = group.Get()) g->alpha = alpha;
+}
+
+bool HitFlash::LiveNow() {
+    LevelData* data = LevelRun::Data();
+    GameMotor* motor = GameMotor::Instance();
+    return data && data->bIsFirstTouchOccured && motor && motor->IsPlaying();
+}
+
+void HitFlash::OnFrame() {
+    // The hub may be made after the view; take its event once it exists.
+    Subscribe();
+    live_ = LiveNow();
+    if (time_ < 0) return;
+    time_ += Engine::Time::DeltaTime();
+    float u = time_ / kDuration;
+    if (u >= 1 || ReducedMotion::IsOn()) {
+        time_ = -1;
+        Apply(0);
+        return;
+    }
+    Apply(kPeak * (1 - u) * (1 - u));
+}
+
+}  // namespace Tavrik
