@@ -75,9 +75,11 @@ TEST_CASE("filling makes count x templates inactive, parentless copies, drawn at
     for (auto& ref : big.pool->listPooledObjects)
         ++counts[ref->Name()];
     CHECK(counts.size() == 3);
-    for (auto& [name, n] : counts) {
+    for (const auto& entry : counts) {
+        // Not the structured binding itself: the browser build's clang cannot capture one.
+        const std::string& name = entry.first;
         CAPTURE(name);
-        CHECK(n < 40);  // 60 copies: no template takes two thirds of them
+        CHECK(entry.second < 40);  // 60 copies: no template takes two thirds of them
     }
 }
 
