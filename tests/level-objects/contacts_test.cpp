@@ -7,6 +7,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/tween/Tween.h"
 #include "support/ContactWorld.h"
+#include "support/ServicesFixture.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;
@@ -33,16 +34,17 @@ TEST_CASE("each contact of the run: the level change and what is seen and felt")
         int value;  // collectible level, damage, rival level
         int level;  // the player's level after the contact (from 10)
         bool hitEffect, shake, pushed, hop, objectGone;
+        int pulses;  // short strong pulses felt at the contact
     };
     const Row rows[] = {
-        {"collectible of 3", 0, OT::None, 3, 13, false, false, false, false, true},
-        {"ground obstacle", 1, OT::GroundLevel, 2, 8, true, false, false, true, false},
-        {"upper obstacle", 1, OT::UpperLevel, 2, 8, true, true, true, false, false},
-        {"side obstacle", 1, OT::Side, 2, 8, true, true, true, false, false},
-        {"plain obstacle", 1, OT::None, 2, 8, false, false, false, false, false},
-        {"weaker rival", 2, OT::None, 6, 16, true, false, false, false, true},
-        {"equal rival", 2, OT::None, 10, 20, true, false, false, false, true},
-        {"stronger rival", 2, OT::None, 14, 7, false, true, true, false, false},
+        {"collectible of 3", 0, OT::None, 3, 13, false, false, false, false, true, 1},
+        {"ground obstacle", 1, OT::GroundLevel, 2, 8, true, false, false, true, false, 1},
+        {"upper obstacle", 1, OT::UpperLevel, 2, 8, true, true, true, false, false, 1},
+        {"side obstacle", 1, OT::Side, 2, 8, true, true, true, false, false, 1},
+        {"plain obstacle", 1, OT::None, 2, 8, false, false, false, false, false, 1},
+        {"weaker rival", 2, OT::None, 6, 16, true, false, false, false, true, 1},
+        {"equal rival", 2, OT::None, 10, 20, true, false, false, false, true, 1},
+        {"stronger rival", 2, OT::None, 14, 7, false, true, true, false, false, 1},
     };
     for (const Row& r : rows) {
         CAPTURE(std::string(r.name));
@@ -60,8 +62,11 @@ TEST_CASE("each contact of the run: the level change and what is seen and felt")
         if (rival) rival->SetLevel(r.value, false);
         REQUIRE(w.player->GetPlayerLevel() == 10);
         w.FirstTouch();
+        Services::Haptics::ClearRecord();
         w.RunUntil([&] { return w.player->GetPlayerLevel() != 10; }, 4.0);
         CHECK(w.player->GetPlayerLevel() == r.level);
+        CHECK(HapticPulses() ==
+              std::vector<std::string>(static_cast<size_t>(r.pulses), "1.00/0.15"));
         PlayerMovementController& m = *w.movement();
         CHECK((w.ActiveEffects("VFX_Obstacle_Hit") == 1) == r.hitEffect);
         if (r.hitEffect) CHECK(w.EffectPosition("VFX_Obstacle_Hit").y == doctest::Approx(1.5f));
@@ -110,6 +115,29 @@ TEST_CASE("contacts before the first touch give nothing and leave the objects") 
     CHECK(w.player->GetPlayerLevel() == 10);
     CHECK(c.GetGameObject().ActiveSelf());
     CHECK_FALSE(c.IsEnabled());
+}
+
+TEST_CASE("while paused a contact gives nothing; after resuming it counts") {
+    ContactWorld w;
+    Preferences().SetInt("StartingLevel", 10);
+    CollectibleController& c = w.AddCollectible(200, 0, 3);
+    w.Start();
+    w.FirstTouch();
+    w.step(10);
+    w.motor->PauseGame();
+    REQUIRE(w.motor->GetState() == GameState::PAUSED);
+    Services::Haptics::ClearRecord();
+    // The collectible is put right on the paused character.
+    c.GetTransform().SetPosition(w.player->GetTransform().Position());
+    w.step(10);
+    CHECK(w.player->GetPlayerLevel() == 10);
+    CHECK(c.GetGameObject().ActiveSelf());
+    CHECK(HapticPulses().empty());
+    CHECK(w.ActiveEffects("VFX_Collectible_Destroy_Splash") == 0);
+    w.motor->ResumeGame();
+    c.GetTransform().SetPosition(w.player->GetTransform().Position() + Engine::Vec3{0, 0, 1});
+    w.RunUntil([&] { return w.player->GetPlayerLevel() != 10; }, 1.0);
+    CHECK(w.player->GetPlayerLevel() == 13);
 }
 
 TEST_CASE("an object on another layer passing through a collectible does nothing") {
@@ -278,4 +306,19 @@ TEST_CASE("through every line to the podium: the reward with income level 2 and 
     CHECK(Count(j.entries, "LevelCompleted") == 1);
     w.advance(1.0);
     CHECK(podium == 1);
+}
+
+TEST_CASE("a waiting collectible breathes: after a second it swells to its target and back") {
+    ContactWorld w;
+    CollectibleController& c = w.AddCollectible(300, 0, 1);
+    Engine::Transform& t = c.GetTransform();
+    w.advance(0.9);
+    CHECK(t.LocalScale().y == doctest::Approx(1.0f));  // the delay
+    w.advance(0.6);                                    // 1.5 s: half a breath, at the target
+    CHECK(t.LocalScale().y == doctest::Approx(c.v3ScaleAnimTarget.y).epsilon(0.01));
+    CHECK(t.LocalScale().x == doctest::Approx(c.v3ScaleAnimTarget.x).epsilon(0.01));
+    w.advance(0.5);  // and back
+    CHECK(t.LocalScale().y == doctest::Approx(1.0f).epsilon(0.01));
+    w.advance(0.5);  // and on, for as long as it waits
+    CHECK(t.LocalScale().y == doctest::Approx(c.v3ScaleAnimTarget.y).epsilon(0.01));
 }

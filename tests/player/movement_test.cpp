@@ -6,6 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/input/Input.h"
 #include "platform/path/SplinePath.h"
+#include "support/ContactWorld.h"
 #include "support/PlayerWorld.h"
 
 using namespace Tavrik;
@@ -293,4 +294,40 @@ TEST_CASE("the road end hands the character to the finish stretch with its playe
     CHECK(w.camera->bIsPlayerReachedRoadEnd);
     w.advance(1.0);
     CHECK(ends.size() == 1);
+}
+
+TEST_CASE(
+    "on the finish stretch a drag steers within the band and tilts the model while it moves") {
+    ContactWorld w(40);
+    Input::SetScreen({540, 960}, 1.0f);
+    w.Start();
+    w.FirstTouch();
+    w.advance(2.5);  // past the road end: the finish stretch moves the transform itself
+    REQUIRE(w.player->bIsPlayerReachedLevelEndMultipliers);
+    Engine::Transform& t = w.player->GetTransform();
+    Engine::Transform& model = w.holder->GetTransform();
+    auto yaw = [&model] { return model.EulerAngles().y; };
+    float z0 = t.Position().z;
+
+    Input::FeedTouch(1, {200, 300}, true);
+    w.step(1);
+    Input::FeedTouch(1, {300, 300}, true);  // 100 points right: 2 units
+    w.step(3);
+    CHECK(t.Position().x > 0.5f);
+    CHECK(yaw() > 0.5f);  // turned towards the move, on its way to 5 degrees
+    CHECK(yaw() <= 5.01f);
+    w.step(30);
+    CHECK(t.Position().x == doctest::Approx(2.0f).epsilon(0.01));
+    CHECK(t.Position().z > z0);  // still running on
+
+    // Far right: the step that would leave the band is not taken.
+    Input::FeedTouch(1, {500, 300}, true);  // 200 points more: to 6, past 4
+    w.step(40);
+    CHECK(t.Position().x <= 4.0f);
+    CHECK(t.Position().x >= 2.0f - 1e-3f);
+
+    // Held still, then lifted: the model turns back straight.
+    Input::FeedTouch(1, {500, 300}, false);
+    w.step(60);
+    CHECK(std::abs(yaw()) < 0.05f);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "screens/MetaButtonController.h"
@@ -241,4 +242,18 @@ TEST_CASE("meta buttons without a button, and a play view without its optional p
     p.datas().OnFirstTouchOccured();
     v.OnShow();
     CHECK(v.textMoney->Text() == LevelManager::GetPriceWithTags(p.inv->GetMoneyAmount()));
+}
+
+TEST_CASE("the play view's home button leaves the run for the main view, a level prepared") {
+    Play p;
+    int level = p.datas().nLevelNumber;
+    p.Press("ButtonHome");
+    p.world.advance(0.5);
+    CHECK(p.motor().GetState() == GameState::READY_TO_RUN);
+    CHECK(p.datas().nLevelNumber == level);
+    std::vector<std::string> visible;
+    for (Engine::ScreenView* v : Engine::ScreenView::VisibleViews())
+        visible.push_back(v->GetGameObject().Name());
+    CHECK(visible == std::vector<std::string>{"ViewMain"});
+    CHECK(p.services.log.Contains("GameMotor.ExitGame"));
 }
