@@ -124,11 +124,17 @@ std::unique_ptr<Engine::LogSink> MakeConsoleLogSink() {
 #endif
 }
 
-void InstallPreferenceStore(const std::string& dataDir) {
+void InstallPreferenceStore(const std::string& dataDir, bool readOnly, const std::string& why) {
 #ifndef __EMSCRIPTEN__
-    Engine::SetPreferences(Engine::OpenSqlitePreferenceStore(Engine::PreferenceStorePath(dataDir)));
+    Engine::PreferenceStoreOptions options;
+    options.neverWrite = readOnly;
+    options.neverWriteReason = why;
+    Engine::SetPreferences(
+        Engine::OpenSqlitePreferenceStore(Engine::PreferenceStorePath(dataDir), nullptr, options));
 #else
     (void)dataDir;
+    (void)readOnly;
+    (void)why;
     Engine::SetPreferences(Engine::Web::OpenWebPreferenceStore());
 #endif
 }

@@ -31,8 +31,10 @@ class RunBackends {
 std::unique_ptr<Engine::LogSink> MakeConsoleLogSink();
 
 // Opens the preference store kept in `dataDir` and makes it the one the game uses:
-// the SQLite file natively, the page's local storage in the browser.
-void InstallPreferenceStore(const std::string& dataDir);
+// the SQLite file natively, the page's local storage in the browser. `readOnly`: the
+// run does not own the folder, so the store is read and never written (`why` says why).
+void InstallPreferenceStore(const std::string& dataDir, bool readOnly = false,
+                            const std::string& why = "");
 
 // Installs the chosen backends' stages on `engine`. A window run without a display
 // gives none, after one line on stderr that suggests --headless.

@@ -26,9 +26,16 @@
 #include "storage/StorageKeys.h"
 #include "tools/RunnerBot.h"
 
+#ifndef __EMSCRIPTEN__
+#include "platform/backends/native/DataFolderLock.h"
+#endif
+
 namespace {
 
 using namespace Tavrik;
+
+// A second runner started on a data folder that a running one owns.
+constexpr int kExitFolderInUse = 3;
 
 volatile sig_atomic_t g_stopSignal = 0;
 
@@ -103,6 +110,30 @@ int Run(const App::RunnerOptions& options) {
     if (!haveDir)
         Engine::LogWarning("runner: cannot make the data folder " + dataDir +
                            "; nothing is kept after this run");
+#ifndef __EMSCRIPTEN__
+    // One runner per data folder: a second one would write its own view of the store
+    // over the first one's. It says so and leaves everything to the owner, its log too.
+    std::unique_ptr<Engine::DataFolderLock> lock;
+    std::string notOwned;
+    if (haveDir) {
+        lock = std::make_unique<Engine::DataFolderLock>(dataDir);
+        if (lock->GetState() == Engine::DataFolderLock::State::HeldByOther) {
+            std::fprintf(
+                stderr,
+                "runner: the data folder %s is in use by another runner%s; close it "
+                "first or choose another --data-dir\n",
+                dataDir.c_str(),
+                lock->Detail().empty() ? "" : (" (process " + lock->Detail() + ")").c_str());
+            Engine::RemoveLogSink(console.get());
+            return kExitFolderInUse;
+        }
+        if (lock->GetState() == Engine::DataFolderLock::State::Failed)
+            notOwned = "cannot lock " + lock->Path() + " (" + lock->Detail() +
+                       "), so another runner may be using the folder";
+    }
+#else
+    std::string notOwned;
+#endif
     Engine::DataFolder::SetUserDataDir(dataDir);
     // The font's baked atlas is kept beside the store: later launches skip the bake.
     // A headless run draws no text, so it lays the glyphs out and never draws them.
@@ -125,7 +156,7 @@ int Run(const App::RunnerOptions& options) {
     App::StartupTimings& timings = App::StartupTimings::Get();
     timings.SetEnabled(options.timings);
     timings.Mark("data folder and log");
-    App::InstallPreferenceStore(dataDir);
+    App::InstallPreferenceStore(dataDir, !notOwned.empty(), notOwned);
     if (options.fromLevel >= 1) {
         // The next level to play is the one after the last finished.
         Engine::Preferences().SetInt(StorageKeys::kMaxFinishedLevel,

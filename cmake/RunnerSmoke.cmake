@@ -62,6 +62,23 @@ expect_match("${kept}" "^this is not a database, and it must not be lost$" "move
 file(READ ${WORK}/data/runner.previous.log previous)
 expect_match("${previous}" "stopped after 30 frames" "runner.previous.log")
 
+# A second runner on a folder another one owns (here `flock` holds its lock) says
+# so, exits with status 3 and leaves the store and the log alone.
+file(READ ${WORK}/data/runner.log logBefore)
+file(SHA256 ${WORK}/data/prefs.sqlite storeBefore)
+execute_process(COMMAND flock ${WORK}/data/runner.lock ${RUNNER} --headless --frames 5
+        --data-dir ${WORK}/data
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 3)
+    message(FATAL_ERROR "a second runner on an owned folder: exit ${rc}, wanted 3\n${out}${err}")
+endif()
+expect_match("${err}" "the data folder .* is in use by another runner" "folder in use")
+file(READ ${WORK}/data/runner.log logAfter)
+file(SHA256 ${WORK}/data/prefs.sqlite storeAfter)
+if(NOT logAfter STREQUAL logBefore OR NOT storeAfter STREQUAL storeBefore)
+    message(FATAL_ERROR "a second runner touched the owner's log or store")
+endif()
+
 # The window: bad sizes are refused; without a display a windowed run says so in
 # one line and suggests --headless; with one (CI runs this under xvfb-run too) it
 # opens, draws and writes the screenshot.

@@ -49,8 +49,17 @@ PreferenceStore& Preferences() {
     return *Slot();
 }
 
+namespace {
+uint64_t g_generation = 0;
+}
+
 void SetPreferences(std::unique_ptr<PreferenceStore> store) {
     Slot() = store ? std::move(store) : MakeMemoryPreferenceStore();
+    ++g_generation;
+}
+
+uint64_t PreferencesGeneration() {
+    return g_generation;
 }
 
 }  // namespace Tavrik::Engine

@@ -2,6 +2,7 @@
 // The device's preference store: key -> int, float or string, kept across launches.
 // A read of an absent key (or of a key holding another type) returns the caller's
 // default and writes nothing. Every write is durable when the call returns.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,12 +20,42 @@ class PreferenceStore {
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+
+    // Writes between BeginTransaction and CommitTransaction reach the disk together or
+    // not at all (a purchase: the upgrade and its price). Pairs may nest; the outermost
+    // commit saves. Reads inside see the writes at once.
+    virtual void BeginTransaction() {}
+    virtual void CommitTransaction() {}
+    // Saves whatever is still waiting and keeps the store's files small; the game calls
+    // it after each finished level.
+    virtual void Flush() {}
+    // False while progress is kept in memory only (the store cannot be written now, or
+    // at all this run): the game tells the player. The reason is for the log.
+    virtual bool Saving() const { return true; }
+    virtual std::string NotSavingReason() const { return {}; }
+};
+
+// Holds a transaction open for its scope.
+class PreferenceTransaction {
+  public:
+    explicit PreferenceTransaction(PreferenceStore& store) : store_(store) {
+        store_.BeginTransaction();
+    }
+    ~PreferenceTransaction() { store_.CommitTransaction(); }
+    PreferenceTransaction(const PreferenceTransaction&) = delete;
+    PreferenceTransaction& operator=(const PreferenceTransaction&) = delete;
+
+  private:
+    PreferenceStore& store_;
 };
 
 // The store of this run. Until app/ installs one, an in-memory store serves.
 PreferenceStore& Preferences();
 // Installs a store (the previous one is closed); nullptr installs a fresh in-memory one.
 void SetPreferences(std::unique_ptr<PreferenceStore> store);
+// Counts the stores installed so far: a reader that says something once per store
+// (a bad stored value) tells them apart by it.
+uint64_t PreferencesGeneration();
 
 // Holds values in memory only: tests and the fallback.
 std::unique_ptr<PreferenceStore> MakeMemoryPreferenceStore();

@@ -1,5 +1,7 @@
 #include "storage/InventoryManager.h"
 
+#include <climits>
+
 #include "platform/PreferenceStore.h"
 #include "storage/SaturatingAdd.h"
 #include "storage/StorageEventsManager.h"
@@ -56,7 +58,7 @@ float InventoryManager::CalculateRequiredMoneyAmount(float f) const {
 // --- coins ---
 
 int InventoryManager::GetCoinsCount() const {
-    return Engine::Preferences().GetInt(kCoinsCount, kDefaultCount);
+    return ReadStoredInt(kCoinsCount, kDefaultCount, INT_MIN, INT_MAX);
 }
 
 void InventoryManager::StoreCoins(int n) {
@@ -87,7 +89,7 @@ int InventoryManager::CalculateRequiredCoinsCount(int nCount) const {
 // --- gems ---
 
 int InventoryManager::GetGemsCount() const {
-    return Engine::Preferences().GetInt(kGemsCount, kDefaultCount);
+    return ReadStoredInt(kGemsCount, kDefaultCount, INT_MIN, INT_MAX);
 }
 
 void InventoryManager::StoreGems(int n) {
@@ -118,7 +120,7 @@ int InventoryManager::CalculateRequiredGemsCount(int nCount) const {
 // --- upgrade levels ---
 
 int InventoryManager::GetStartingLevel() const {
-    return Engine::Preferences().GetInt(kStartingLevel, kDefaultUpgradeLevel);
+    return ReadStoredInt(kStartingLevel, kDefaultUpgradeLevel, 1, kMaxUpgradeLevel);
 }
 
 void InventoryManager::SetStartingLevel(int nCount) {
@@ -128,7 +130,7 @@ void InventoryManager::SetStartingLevel(int nCount) {
 }
 
 int InventoryManager::GetShieldLevel() const {
-    return Engine::Preferences().GetInt(kShieldLevel, kDefaultUpgradeLevel);
+    return ReadStoredInt(kShieldLevel, kDefaultUpgradeLevel, 0, kMaxUpgradeLevel);
 }
 
 void InventoryManager::SetShieldLevel(int nCount) {
@@ -138,7 +140,7 @@ void InventoryManager::SetShieldLevel(int nCount) {
 }
 
 int InventoryManager::GetIncomeLevel() const {
-    return Engine::Preferences().GetInt(kIncomeLevel, kDefaultUpgradeLevel);
+    return ReadStoredInt(kIncomeLevel, kDefaultUpgradeLevel, 1, kMaxUpgradeLevel);
 }
 
 void InventoryManager::SetIncomeLevel(int nCount) {
@@ -148,7 +150,7 @@ void InventoryManager::SetIncomeLevel(int nCount) {
 }
 
 int InventoryManager::GetPlayerLevel() const {
-    return Engine::Preferences().GetInt(kPlayerLevel, kDefaultUpgradeLevel);
+    return ReadStoredInt(kPlayerLevel, kDefaultUpgradeLevel, 1, kMaxUpgradeLevel);
 }
 
 void InventoryManager::SetPlayerLevel(int nCount) {

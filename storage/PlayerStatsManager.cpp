@@ -1,5 +1,7 @@
 #include "storage/PlayerStatsManager.h"
 
+#include <climits>
+
 #include "platform/PreferenceStore.h"
 #include "storage/SaturatingAdd.h"
 #include "storage/StorageEventsManager.h"
@@ -22,7 +24,7 @@ void PlayerStatsManager::RefreshMirrors() {
 }
 
 int PlayerStatsManager::GetHighscore() const {
-    return Engine::Preferences().GetInt(kHighscore, kDefaultCount);
+    return ReadStoredInt(kHighscore, kDefaultCount, INT_MIN, INT_MAX);
 }
 
 void PlayerStatsManager::UpdateIfHighscore(int nValue) {
@@ -38,7 +40,7 @@ bool PlayerStatsManager::IsHighscore(int nValue) const {
 }
 
 int PlayerStatsManager::GetMaxFinishedLevel() const {
-    return Engine::Preferences().GetInt(kMaxFinishedLevel, kDefaultCount);
+    return ReadStoredInt(kMaxFinishedLevel, kDefaultCount, 0, kMaxLevel);
 }
 
 void PlayerStatsManager::SetMaxFinishedLevel(int nVal) {
@@ -46,15 +48,17 @@ void PlayerStatsManager::SetMaxFinishedLevel(int nVal) {
 }
 
 int PlayerStatsManager::GetLastFinishedLevel() const {
-    return Engine::Preferences().GetInt(kLastFinishedLevel, kDefaultCount);
+    return ReadStoredInt(kLastFinishedLevel, kDefaultCount, 0, kMaxLevel);
 }
 
 void PlayerStatsManager::SetLastFinishedLevel(int nVal) {
     Engine::Preferences().SetInt(kLastFinishedLevel, nVal);
+    // A level is over: whatever waits is saved now and the store's log folded back.
+    Engine::Preferences().Flush();
 }
 
 int PlayerStatsManager::GetTutorialPlayed() const {
-    return Engine::Preferences().GetInt(kTutorialPlayed, kDefaultCount);
+    return ReadStoredInt(kTutorialPlayed, kDefaultCount, 0, 1);
 }
 
 void PlayerStatsManager::SetTutorialPlayed(int nPlayed) {
@@ -62,7 +66,7 @@ void PlayerStatsManager::SetTutorialPlayed(int nPlayed) {
 }
 
 int PlayerStatsManager::GetPlayedGamesCount() const {
-    return Engine::Preferences().GetInt(kPlayedGamesCount, kDefaultCount);
+    return ReadStoredInt(kPlayedGamesCount, kDefaultCount, 0, INT_MAX);
 }
 
 void PlayerStatsManager::IncreasePlayedGamesCount() {
@@ -80,7 +84,7 @@ void PlayerStatsManager::IncreaseTotalPlayDuration(float fValue) {
 }
 
 int PlayerStatsManager::GetMaxUnlockedMilestone() const {
-    return Engine::Preferences().GetInt(kMaxUnlockedMilestone, kDefaultMaxUnlockedMilestone);
+    return ReadStoredInt(kMaxUnlockedMilestone, kDefaultMaxUnlockedMilestone, 0, kMaxLevel);
 }
 
 void PlayerStatsManager::SetMaxUnlockedMilestone(int nVal) {

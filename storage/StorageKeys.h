@@ -26,4 +26,10 @@ inline constexpr int kDefaultUpgradeLevel = 1;  // starting, shield, income and 
 inline constexpr float kDefaultTotalPlayDuration = 0.0f;
 inline constexpr int kDefaultMaxUnlockedMilestone = 3;
 
+// The largest values the game plays with: a stored number beyond them (an edited or
+// damaged save) reads as the limit. Prices double per upgrade level, so no player
+// reaches either.
+inline constexpr int kMaxUpgradeLevel = 10000;
+inline constexpr int kMaxLevel = 1000000;
+
 }  // namespace Tavrik::StorageKeys

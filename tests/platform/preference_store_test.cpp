@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -420,6 +421,337 @@ TEST_CASE("a process killed between writes keeps every write it finished") {
         if (s->HasKey(KeyOf(round, inFlight))) CheckWrite(*s, round, inFlight);
         CHECK_FALSE(s->HasKey(KeyOf(round, inFlight + 1)));
     }
+}
+
+#endif  // __EMSCRIPTEN__
+
+#ifndef __EMSCRIPTEN__
+
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The progress a player would hate to lose, closed into the file.
+void WriteProgress(const std::string& path) {
+    auto s = OpenSqlitePreferenceStore(path);
+    s->SetInt("Stats_MaxFinishedLevel", 5);
+    s->SetFloat("MoneyAmount", 9187.5f);
+}
+
+bool HasMovedAside(const std::string& dir) {
+    for (const std::string& f : FilesIn(dir))
+        if (f.find(".bad-") != std::string::npos) return true;
+    return false;
+}
+
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n - 1;  // the iterator's own
+}
+
+// Lowers the soft limit on open files to what is open now plus `spare` for its scope.
+class FewDescriptors {
+  public:
+    explicit FewDescriptors(int spare) {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = static_cast<rlim_t>(OpenDescriptors() + spare);
+        setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+
+struct Fault {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::string cause;  // what the line must name
+};
+
+}  // namespace
+
+TEST_CASE("a sound store that fails to open is left as it is and played on from memory") {
+    const std::vector<Fault> faults = {
+        {"a log file that is a folder",
+         [](const std::string& p) { fs::create_directories(p + "-wal"); },
+         "prefs.sqlite-wal is a folder, not a file"},
+        {"a log file linked to a device",
+         [](const std::string& p) { fs::create_symlink("/dev/full", p + "-wal"); },
+         "prefs.sqlite-wal is a link to something that is not a file"},
+        {"a shared-memory file that is a folder",
+         [](const std::string& p) { fs::create_directories(p + "-shm"); },
+         "prefs.sqlite-shm is a folder, not a file"},
+        {"a newer version's store",
+         [](const std::string& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "PRAGMA user_version=2", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         "written by a newer version of the game"},
+    };
+    for (const Fault& fault : faults) {
+        std::string name = fault.name;
+        CAPTURE(name);
+        TempDir dir;
+        std::string path = PreferenceStorePath(dir.Path());
+        WriteProgress(path);
+        fault.make(path);
+        std::string before = ReadFile(path);
+
+        RecordingLogSink log;
+        PreferenceStoreOpenResult r;
+        auto s = OpenSqlitePreferenceStore(path, &r);
+        CHECK(r.outcome == PreferenceStoreOpen::Unsaved);
+        CHECK(s->GetInt("Stats_MaxFinishedLevel") == 5);
+        CHECK(s->GetFloat("MoneyAmount") == 9187.5f);
+        CHECK_FALSE(s->Saving());
+        REQUIRE(log.Warnings().size() == 1);
+        CHECK(log.Warnings()[0].find(fault.cause) != std::string::npos);
+        CHECK(log.Contains("playing on from its values in memory"));
+        s->SetInt("Stats_MaxFinishedLevel", 6);  // played on
+        CHECK(s->GetInt("Stats_MaxFinishedLevel") == 6);
+        s->Flush();
+        s.reset();
+        CHECK_FALSE(HasMovedAside(dir.Path()));
+        CHECK(ReadFile(path) == before);
+    }
+}
+
+TEST_CASE("too few file descriptors leave the store untouched, and its values are read") {
+    TempDir dir;
+    std::string path = PreferenceStorePath(dir.Path());
+    WriteProgress(path);
+    std::string before = ReadFile(path);
+    for (int spare : {0, 1, 2}) {
+        CAPTURE(spare);
+        RecordingLogSink log;
+        PreferenceStoreOpenResult r;
+        std::unique_ptr<PreferenceStore> s;
+        {
+            FewDescriptors few(spare);
+            s = OpenSqlitePreferenceStore(path, &r);
+        }
+        // With no descriptor to spare nothing opens; with a few it may, or may read.
+        if (spare == 0) CHECK(r.outcome == PreferenceStoreOpen::InMemory);
+        CHECK(r.outcome != PreferenceStoreOpen::Recovered);
+        CHECK_FALSE(HasMovedAside(dir.Path()));
+        CHECK(log.Warnings().size() == (r.outcome == PreferenceStoreOpen::Opened ? 0u : 1u));
+        if (r.outcome != PreferenceStoreOpen::InMemory)
+            CHECK(s->GetInt("Stats_MaxFinishedLevel") == 5);
+        s.reset();
+        CHECK(ReadFile(path) == before);
+    }
+    auto s = Open(path, PreferenceStoreOpen::Opened);
+    CHECK(s->GetInt("Stats_MaxFinishedLevel") == 5);
+}
+
+TEST_CASE("a read-only store is read and played on from memory, the file left as it is") {
+    TempDir dir;
+    std::string path = PreferenceStorePath(dir.Path());
+    WriteProgress(path);
+    std::string before = ReadFile(path);
+    // Root writes anyway: the check runs as an unprivileged user.
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    int fds[2];
+    REQUIRE(pipe(fds) == 0);
+    pid_t child = fork();
+    REQUIRE(child >= 0);
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+        RecordingLogSink log;
+        PreferenceStoreOpenResult r;
+        auto s = OpenSqlitePreferenceStore(path, &r);
+        s->SetInt("Stats_MaxFinishedLevel", 6);
+        std::string report =
+            std::to_string(static_cast<int>(r.outcome)) + " " +
+            std::to_string(s->GetInt("Stats_MaxFinishedLevel")) + " " +
+            std::to_string(s->GetFloat("MoneyAmount")) + " " +
+            (s->Saving() ? "saving" : "unsaved") + " " + std::to_string(log.Warnings().size()) +
+            " " +
+            (log.Contains("prefs.sqlite cannot be written (Permission denied)") ? "named"
+                                                                                : "unnamed");
+        s.reset();
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    char buf[256] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    REQUIRE(n > 0);
+    CHECK(std::string(buf) == std::to_string(static_cast<int>(PreferenceStoreOpen::Unsaved)) +
+                                  " 6 9187.500000 unsaved 1 named");
+    CHECK_FALSE(HasMovedAside(dir.Path()));
+    CHECK(ReadFile(path) == before);
+}
+
+TEST_CASE("runners laying out one fresh store at once all open it, and none moves it aside") {
+    for (int round = 0; round < 10; ++round) {
+        TempDir dir;
+        std::string path = PreferenceStorePath(dir.Path());
+        std::vector<pid_t> children;
+        for (int c = 0; c < 4; ++c) {
+            pid_t child = fork();
+            REQUIRE(child >= 0);
+            if (child == 0) {
+                TerminalLogSink out(stderr);
+                AddLogSink(&out);
+                PreferenceStoreOpenResult r;
+                auto s = OpenSqlitePreferenceStore(path, &r);
+                bool fine = r.outcome == PreferenceStoreOpen::Created ||
+                            r.outcome == PreferenceStoreOpen::Opened;
+                s.reset();
+                _exit(fine ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        for (pid_t c : children) {
+            int status = 0;
+            waitpid(c, &status, 0);
+            CHECK((WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        }
+        CHECK_FALSE(HasMovedAside(dir.Path()));
+    }
+}
+
+namespace {
+
+// Caps how large this process may make any file for its scope (a full disk).
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit cap = saved_;
+        cap.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+
+// The keys as a second connection reads them from the file.
+std::map<std::string, std::string> InFile(const std::string& path) {
+    std::map<std::string, std::string> out;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+TEST_CASE("a full disk keeps progress in memory, commits a transaction whole, and saves later") {
+    TempDir dir;
+    std::string path = PreferenceStorePath(dir.Path());
+    auto s = OpenSqlitePreferenceStore(path);
+    s->SetInt("ShieldLevel", 2);
+    s->SetFloat("MoneyAmount", 1000.0f);
+    RecordingLogSink log;
+    {
+        FileSizeCap full(static_cast<rlim_t>(fs::file_size(path + "-wal")));
+        for (int i = 0; i < 50; ++i)
+            s->SetString("filler" + std::to_string(i), std::string(2000, 'x'));
+        {
+            PreferenceTransaction purchase(*s);
+            s->SetInt("ShieldLevel", 3);
+            s->SetFloat("MoneyAmount", 400.0f);
+        }
+        CHECK_FALSE(s->Saving());
+        CHECK(s->GetInt("ShieldLevel") == 3);
+        CHECK(s->GetFloat("MoneyAmount") == 400.0f);
+        s->Flush();
+        CHECK(log.Warnings().size() == 1);  // one line, not one per write
+        CHECK(log.Contains("cannot be saved ("));
+        auto file = InFile(path);
+        CHECK(file["ShieldLevel"] == "2");
+        CHECK(file["MoneyAmount"] == "1000.0");
+    }
+    s->Flush();
+    CHECK(s->Saving());
+    CHECK(log.Contains("is saved again"));
+    s.reset();
+    s = Open(path, PreferenceStoreOpen::Opened);
+    CHECK(s->GetInt("ShieldLevel") == 3);
+    CHECK(s->GetFloat("MoneyAmount") == 400.0f);
+    CHECK(s->GetString("filler49").size() == 2000);
+}
+
+TEST_CASE("a process killed inside a transaction leaves the store with none of its writes") {
+    TempDir dir;
+    std::string path = PreferenceStorePath(dir.Path());
+    {
+        auto s = OpenSqlitePreferenceStore(path);
+        s->SetInt("ShieldLevel", 2);
+        s->SetFloat("MoneyAmount", 1000.0f);
+    }
+    for (bool commit : {false, true}) {
+        CAPTURE(commit);
+        int fds[2];
+        REQUIRE(pipe(fds) == 0);
+        pid_t child = fork();
+        REQUIRE(child >= 0);
+        if (child == 0) {
+            close(fds[0]);
+            alarm(30);
+            auto s = OpenSqlitePreferenceStore(path);
+            s->BeginTransaction();
+            s->SetInt("ShieldLevel", 3);  // the upgrade is written, the price not yet
+            if (commit) {
+                s->SetFloat("MoneyAmount", 400.0f);
+                s->CommitTransaction();
+            }
+            char done = 1;
+            if (write(fds[1], &done, 1) != 1) _exit(3);
+            pause();
+            _exit(0);
+        }
+        close(fds[1]);
+        char done = 0;
+        REQUIRE(read(fds[0], &done, 1) == 1);
+        close(fds[0]);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        auto s = Open(path, PreferenceStoreOpen::Opened);
+        CHECK(s->GetInt("ShieldLevel") == (commit ? 3 : 2));
+        CHECK(s->GetFloat("MoneyAmount") == (commit ? 400.0f : 1000.0f));
+    }
+}
+
+TEST_CASE("the write-ahead log stays small however much is written") {
+    TempDir dir;
+    std::string path = PreferenceStorePath(dir.Path());
+    auto s = OpenSqlitePreferenceStore(path);
+    uintmax_t largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        s->SetString("key" + std::to_string(i % 200),
+                     std::string(1500, static_cast<char>('a' + i % 26)));
+        if (i % 100 == 99) {
+            s->Flush();
+            largest = std::max(largest, fs::file_size(path + "-wal"));
+        }
+    }
+    CHECK(largest > 0);
+    CHECK(largest < 400 * 1024);
 }
 
 #endif  // __EMSCRIPTEN__
