@@ -33,7 +33,9 @@ namespace {
 // No window, no sound: fixed steps, as fast as the machine goes.
 class HeadlessBackends : public RunBackends {
   public:
-    explicit HeadlessBackends(float step) : loop_(step) { Engine::InstallSilentAudio(); }
+    explicit HeadlessBackends(float step) : loop_(step) {
+        Engine::InstallSilentAudio(/*keepCalls=*/false);
+    }
     const char* Name() const override { return "headless"; }
     uint64_t Run(Engine::Engine& engine, int64_t maxFrames,
                  const std::function<bool()>& stop) override {

@@ -34,8 +34,13 @@ namespace {
 
 using namespace Tavrik;
 
+// runner.log is moved to runner.previous.log when it would grow past this.
+constexpr uint64_t kMaxLogBytes = 4u << 20;
+
+#ifndef __EMSCRIPTEN__
 // A second runner started on a data folder that a running one owns.
 constexpr int kExitFolderInUse = 3;
+#endif
 
 volatile sig_atomic_t g_stopSignal = 0;
 
@@ -43,15 +48,37 @@ void OnStopSignal(int sig) {
     g_stopSignal = sig;
 }
 
-// Ctrl-C or a polite kill ends the run between two frames, so the store closes
-// cleanly. A second one, if the first is not honoured, ends the process at once.
+// The signals that end a run between two frames, so the store closes cleanly and a
+// recording is written: Ctrl-C, a polite kill, a closed terminal, a closed pipe on
+// the output, and SIGUSR1. A second one, if the first is not honoured, ends the
+// process at once (a closed pipe then only fails the write).
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1};
+
+const char* SignalName(int sig) {
+    switch (sig) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGPIPE:
+            return "SIGPIPE";
+        case SIGUSR1:
+            return "SIGUSR1";
+        default:
+            return "a signal";
+    }
+}
+
 void InstallStopHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int sig : kStopSignals) {
+        sa.sa_flags = sig == SIGPIPE ? 0 : SA_RESETHAND;
+        sigaction(sig, &sa, nullptr);
+    }
 }
 
 // Keeps the previous run's log beside the new one instead of growing one file forever.
@@ -85,6 +112,16 @@ int Run(const App::RunnerOptions& options) {
         std::string error;
         if (!Engine::LoadInputScriptFile(options.inputScript, script, error)) {
             std::fprintf(stderr, "runner: --input-script %s: %s\n", options.inputScript.c_str(),
+                         error.c_str());
+            return 2;
+        }
+    }
+    // So is a recording with nowhere to go: it is found out now, not after the run.
+    Engine::InputRecorder recorder;
+    if (!options.recordInput.empty()) {
+        std::string error;
+        if (!recorder.OpenTarget(options.recordInput, error)) {
+            std::fprintf(stderr, "runner: --record-input %s: %s\n", options.recordInput.c_str(),
                          error.c_str());
             return 2;
         }
@@ -147,7 +184,8 @@ int Run(const App::RunnerOptions& options) {
         Engine::Font::SetDefaultCacheFile(dataDir + "/font-atlas.cache");
 #endif
 
-    Engine::FileLogSink file(haveDir ? StartLogFile(dataDir) : std::string());
+    Engine::FileLogSink file(haveDir ? StartLogFile(dataDir) : std::string(), kMaxLogBytes,
+                             dataDir + "/runner.previous.log");
     if (file.IsOpen())
         Engine::AddLogSink(&file);
     else if (haveDir)
@@ -181,7 +219,6 @@ int Run(const App::RunnerOptions& options) {
             b->SetSkill(RunnerBot::SkillFromName(options.botSkill), options.botSeed);
             engine.AddInputSource([b] { b->Feed(); });
         }
-        Engine::InputRecorder recorder;
         if (!options.recordInput.empty()) recorder.Attach(engine);
         std::unique_ptr<App::LevelTally> tally;
         if (options.levels > 0)
@@ -200,8 +237,7 @@ int Run(const App::RunnerOptions& options) {
                 return g_stopSignal != 0;
             });
             if (g_stopSignal)
-                Engine::Log(std::string("runner: stopping on ") +
-                            (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+                Engine::Log(std::string("runner: stopping on ") + SignalName(g_stopSignal));
             Engine::Log("runner: stopped after " + std::to_string(frames) + " frames");
             status = backends->ExitStatus();
             if (tally) {
@@ -220,7 +256,7 @@ int Run(const App::RunnerOptions& options) {
         }
         if (!options.recordInput.empty()) {
             std::string error;
-            if (recorder.WriteFile(options.recordInput, error))
+            if (recorder.WriteTarget(error))
                 Engine::Log("runner: input recorded to " + options.recordInput);
             else {
                 Engine::LogWarning("runner: " + error);

@@ -24,7 +24,7 @@ constexpr int kFramesPerLevelCap = 60 * 300;
 
 void BM_BotLevels(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
-    Engine::InstallSilentAudio();
+    Engine::InstallSilentAudio(/*keepCalls=*/false);
     double gameSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {

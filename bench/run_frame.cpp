@@ -59,7 +59,7 @@ struct Run {
 };
 
 void BM_RunFrame(benchmark::State& state) {
-    Engine::InstallSilentAudio();
+    Engine::InstallSilentAudio(/*keepCalls=*/false);
     Run run;
     if (!run.Start()) {
         state.SkipWithError("level 10 did not start");

@@ -79,6 +79,36 @@ if(NOT logAfter STREQUAL logBefore OR NOT storeAfter STREQUAL storeBefore)
     message(FATAL_ERROR "a second runner touched the owner's log or store")
 endif()
 
+# A script that is not a regular file, a recording with nowhere to go: status 2 at
+# once, with the reason.
+expect_run(2 --headless --input-script /dev/zero --data-dir ${WORK}/data)
+expect_match("${err}" "--input-script /dev/zero: /dev/zero is not a regular file" "/dev/zero script")
+expect_run(2 --headless --record-input /dev/full --data-dir ${WORK}/data)
+expect_match("${err}" "--record-input /dev/full: cannot write /dev/full \\(not a regular file"
+    "/dev/full recording")
+expect_run(2 --headless --record-input ${WORK}/no/such/rec.json --data-dir ${WORK}/data)
+expect_match("${err}" "\\(No such file or directory\\)" "recording in a missing folder")
+
+# A closed terminal, SIGUSR1, or a closed pipe on the output end the run between two
+# frames with the recording written, as SIGTERM does.
+foreach(sig HUP USR1)
+    file(REMOVE ${WORK}/rec-${sig}.json)
+    execute_process(COMMAND timeout --preserve-status -s ${sig} 2 ${RUNNER} --headless --bot
+            --record-input ${WORK}/rec-${sig}.json --data-dir ${WORK}/data-${sig}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    expect_match("${out}" "runner: stopping on SIG${sig}.*input recorded to" "SIG${sig}")
+    file(READ ${WORK}/rec-${sig}.json rec LIMIT 40)
+    expect_match("${rec}" "^\\[\n  {\"frame\": " "recording written on SIG${sig}")
+endforeach()
+execute_process(COMMAND ${RUNNER} --headless --bot --levels 100000
+        --record-input ${WORK}/rec-PIPE.json --data-dir ${WORK}/data-PIPE
+    COMMAND sed "/^level 1:/q"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+file(READ ${WORK}/data-PIPE/runner.log log)
+expect_match("${log}" "runner: stopping on SIGPIPE.*input recorded to" "SIGPIPE")
+file(READ ${WORK}/rec-PIPE.json rec LIMIT 40)
+expect_match("${rec}" "^\\[\n  {\"frame\": " "recording written on SIGPIPE")
+
 # The window: bad sizes are refused; without a display a windowed run says so in
 # one line and suggests --headless; with one (CI runs this under xvfb-run too) it
 # opens, draws and writes the screenshot.

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "platform/FileRead.h"
+#include "platform/JsonShape.h"
 #include "platform/Log.h"
 
 namespace Tavrik::Engine {
@@ -90,18 +90,35 @@ bool DataFolder::ReadAll(const std::string& relPath, std::string& out) {
         Log("Refusing to read '" + relPath + "' outside the data folder");
         return false;
     }
-    std::ifstream in(AssetPath(relPath), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    std::string error;
+    switch (ReadRegularFile(AssetPath(relPath), FileKind::Data, out, error)) {
+        case ReadOutcome::Read:
+            break;
+        case ReadOutcome::Missing:
+            return false;  // the caller says what it does without it
+        case ReadOutcome::Refused:
+            Log("Data file " + relPath + ": " + error);
+            return false;
+    }
+    // A data file asks for no more than the game holds; a syntax error is left to
+    // the reader, which says where it is.
+    if (relPath.size() > 5 && relPath.compare(relPath.size() - 5, 5, ".json") == 0 &&
+        nlohmann::json::accept(out)) {
+        std::string shape = CheckJsonShape(out, kMaxDataListLength);
+        if (!shape.empty()) {
+            Log("Data file " + relPath + ": " + shape + "; the file is not used");
+            out.clear();
+            return false;
+        }
+    }
     return true;
 }
 
 bool DataFolder::ReadJson(const std::string& relPath, nlohmann::json& out) {
     std::string text;
     if (!ReadAll(relPath, text)) {
-        Log("Data file " + relPath + " is missing");
+        if (!Exists(relPath)) Log("Data file " + relPath + " is missing");
+        out = nlohmann::json();
         return false;
     }
     out = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -9,6 +9,9 @@
 
 namespace Tavrik::Engine {
 
+// The most entries any list of a data file may have.
+inline constexpr size_t kMaxDataListLength = 4096;
+
 class DataFolder {
   public:
     // Where assets/ is: $TAVRIK_ASSETS, else assets/ beside the executable, else ./assets.
@@ -20,7 +23,10 @@ class DataFolder {
     static std::string DefaultUserDataDir();
 
     static bool Exists(const std::string& relPath);
-    // Whole file; false (and out empty) if missing or unreadable.
+    // Whole file; false (and out empty) if missing or unreadable. Only a regular file
+    // of at most MaxFileBytes(FileKind::Data) bytes is read, and a .json file with a
+    // list longer than kMaxDataListLength or a field given twice is refused; each
+    // refusal is one log line naming the file and the reason.
     static bool ReadAll(const std::string& relPath, std::string& out);
     // Parsed JSON; false with a log line naming the file if missing or malformed.
     static bool ReadJson(const std::string& relPath, nlohmann::json& out);

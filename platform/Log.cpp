@@ -139,16 +139,28 @@ void TerminalLogSink::Write(LogLevel level, std::string_view line) {
     std::fflush(out_);
 }
 
-FileLogSink::FileLogSink(const std::string& path) {
+FileLogSink::FileLogSink(const std::string& path, uint64_t maxBytes, std::string previousPath)
+    : path_(path), previous_(std::move(previousPath)), maxBytes_(maxBytes) {
     file_ = std::fopen(path.c_str(), "a");
+    if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
+        long at = std::ftell(file_);
+        size_ = at > 0 ? static_cast<uint64_t>(at) : 0;
+    }
 }
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);
 }
 void FileLogSink::Write(LogLevel level, std::string_view line) {
     if (!file_) return;
-    std::string text = StripRichText(line);
-    std::fprintf(file_, "%s%s\n", level == LogLevel::Warning ? "Warning: " : "", text.c_str());
+    std::string text = (level == LogLevel::Warning ? "Warning: " : "") + StripRichText(line) + "\n";
+    if (maxBytes_ > 0 && !previous_.empty() && size_ > 0 && size_ + text.size() > maxBytes_) {
+        std::fclose(file_);
+        std::rename(path_.c_str(), previous_.c_str());
+        file_ = std::fopen(path_.c_str(), "w");
+        size_ = 0;
+        if (!file_) return;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), file_) == text.size()) size_ += text.size();
     std::fflush(file_);
 }
 

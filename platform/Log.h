@@ -2,6 +2,7 @@
 // The debug log. The game writes its lines byte for byte, rich-text colour tags
 // included; each sink decides how to show them. One warning level exists beside
 // plain lines. Sinks are called synchronously on the main thread.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -52,15 +53,21 @@ class TerminalLogSink : public LogSink {
     bool colour_;
 };
 
-// Appends tag-free lines to a file, flushed per line so a crash keeps them.
+// Appends tag-free lines to a file, flushed per line so a crash keeps them. Given a
+// size and a second path, a file that would grow past the size is moved there
+// (replacing what it held) and a fresh one begun, so a long run keeps two files of
+// about that size and never fills the disk.
 class FileLogSink : public LogSink {
   public:
-    explicit FileLogSink(const std::string& path);
+    explicit FileLogSink(const std::string& path, uint64_t maxBytes = 0,
+                         std::string previousPath = "");
     ~FileLogSink() override;
     bool IsOpen() const { return file_ != nullptr; }
     void Write(LogLevel level, std::string_view line) override;
 
   private:
+    std::string path_, previous_;
+    uint64_t maxBytes_ = 0, size_ = 0;
     std::FILE* file_ = nullptr;
 };
 

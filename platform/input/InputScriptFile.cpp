@@ -1,13 +1,19 @@
 #include "platform/input/InputScriptFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Format.h"
+#include "platform/JsonShape.h"
 #include "platform/Time.h"
 #include "platform/input/InputScript.h"
 
@@ -16,6 +22,9 @@ namespace Tavrik::Engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// About five hours of recorded play at a few actions a frame.
+constexpr size_t kMaxScriptActions = 4000000;
 
 // Collects the first syntax error and where it is; accepts everything else.
 struct SyntaxCheck : nlohmann::json_sax<Json> {
@@ -89,7 +98,17 @@ std::vector<int> ElementLines(const std::string& text) {
 std::string SyntaxReason(const std::string& message) {
     size_t at = message.find(": ");
     std::string reason = at == std::string::npos ? message : message.substr(at + 2);
-    return reason.empty() ? "not valid JSON" : reason;
+    if (reason.empty()) return "not valid JSON";
+    // The library quotes what it last read, which may be a whole 10 MB string.
+    size_t quoted = reason.find("last read: '");
+    if (quoted != std::string::npos) {
+        size_t begin = quoted + 12;
+        size_t end = reason.rfind('\'');
+        std::string token =
+            reason.substr(begin, end != std::string::npos && end > begin ? end - begin : 0);
+        reason = reason.substr(0, begin) + CutToken(token) + "'";
+    }
+    return CutToken(reason, 200);
 }
 
 const char* const kKeyNames[] = {
@@ -123,7 +142,7 @@ bool ReadAction(const Json& a, Parsed& out, std::string& why) {
                                                   "x",     "y",    "button", "key"};
     for (auto it = a.begin(); it != a.end(); ++it)
         if (!kFields.count(it.key())) {
-            why = "unknown field '" + it.key() + "'";
+            why = "unknown field '" + CutToken(it.key()) + "'";
             return false;
         }
     bool hasFrame = a.contains("frame"), hasTime = a.contains("time");
@@ -167,7 +186,7 @@ bool ReadAction(const Json& a, Parsed& out, std::string& why) {
         bool hx = a.contains("x"), hy = a.contains("y");
         if (!hx && !hy && !required) return true;
         if (!hx || !hy) {
-            why = "\"" + action + "\" needs both \"x\" and \"y\"";
+            why = "\"" + CutToken(action) + "\" needs both \"x\" and \"y\"";
             return false;
         }
         return number("x", p.x) && number("y", p.y);
@@ -254,7 +273,7 @@ bool ReadAction(const Json& a, Parsed& out, std::string& why) {
         };
         return true;
     }
-    why = "unknown action '" + action + "'";
+    why = "unknown action '" + CutToken(action) + "'";
     return false;
 }
 
@@ -266,6 +285,11 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
     if (check.failed) {
         error = "line " + std::to_string(LineAt(text, check.position)) + ": " +
                 SyntaxReason(check.message);
+        return false;
+    }
+    // A field given twice would be one of them, silently; a list too long, all memory.
+    if (std::string shape = CheckJsonShape(text, kMaxScriptActions); !shape.empty()) {
+        error = shape;
         return false;
     }
     Json doc = Json::parse(text, nullptr, false);
@@ -305,14 +329,10 @@ bool ParseInputScript(const std::string& text, InputScript& out, std::string& er
 }
 
 bool LoadInputScriptFile(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::string text;
+    if (ReadRegularFile(path, FileKind::InputScript, text, error) != ReadOutcome::Read)
         return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), out, error);
+    return ParseInputScript(text, out, error);
 }
 
 void InputRecorder::Capture() {
@@ -389,18 +409,68 @@ std::string InputRecorder::ToJson() const {
 }
 
 bool InputRecorder::WriteFile(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
+    InputRecorder copy;
+    copy.entries_ = entries_;
+    return copy.OpenTarget(path, error) && copy.WriteTarget(error);
+}
+
+bool InputRecorder::OpenTarget(const std::string& path, std::string& error) {
+    if (targetFd_ >= 0) close(targetFd_);
+    targetFd_ = -1;
+    targetPath_ = path;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "cannot write " + path + " (it is a folder)";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = "cannot write " + path + " (not a regular file: a device, a pipe or a socket)";
+            return false;
+        }
     }
-    out << ToJson();
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
+    // Not truncated yet: a run that fails to start leaves an old recording as it was.
+    targetFd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (targetFd_ < 0) {
+        error = "cannot write " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
     return true;
+}
+
+bool InputRecorder::WriteTarget(std::string& error) {
+    if (targetFd_ < 0) {
+        error = "cannot write " + targetPath_ + " (it was not opened)";
+        return false;
+    }
+    std::string text = ToJson();
+    if (ftruncate(targetFd_, 0) != 0) {
+        error = "cannot write " + targetPath_ + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n =
+            pwrite(targetFd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error =
+                "cannot write " + targetPath_ + " (" + std::strerror(n < 0 ? errno : ENOSPC) + ")";
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (close(targetFd_) != 0) {
+        targetFd_ = -1;
+        error = "cannot write " + targetPath_ + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    targetFd_ = -1;
+    return true;
+}
+
+InputRecorder::~InputRecorder() {
+    if (targetFd_ >= 0) close(targetFd_);
 }
 
 }  // namespace Tavrik::Engine

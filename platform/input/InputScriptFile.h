@@ -39,7 +39,8 @@ class InputScript;
 // Reads `text` and appends its actions to `out`. On a malformed script nothing is
 // added, and `error` says "line N: reason".
 bool ParseInputScript(const std::string& text, InputScript& out, std::string& error);
-// The same from a file; a file that cannot be read is "cannot read FILE".
+// The same from a file. Only a regular file of sane size is read (a folder, a device,
+// a pipe is refused at once); `error` names the file and the real cause.
 bool LoadInputScriptFile(const std::string& path, InputScript& out, std::string& error);
 
 // Records what the game saw of the input, frame by frame: call Capture once per frame
@@ -55,15 +56,30 @@ class InputRecorder {
         std::string key;
     };
 
+    InputRecorder() = default;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
     void Capture();
     // Makes `engine` capture each frame after its input is read, until it goes.
     void Attach(class Engine& engine);
     const std::vector<Entry>& Entries() const { return entries_; }
     std::string ToJson() const;
+    // Writes the recording to `path` (replacing what it held).
     bool WriteFile(const std::string& path, std::string& error) const;
+
+    // A recording target checked before the run: it must be a regular file or not
+    // exist yet in a folder that takes it, and it is opened now, so the run cannot
+    // end with a recording that has nowhere to go. False with the reason.
+    bool OpenTarget(const std::string& path, std::string& error);
+    // Writes the recording into the target opened by OpenTarget.
+    bool WriteTarget(std::string& error);
+    ~InputRecorder();
 
   private:
     std::vector<Entry> entries_;
+    std::string targetPath_;
+    int targetFd_ = -1;
     Vec2 lastMouse_{-1e9f, -1e9f};
 };
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/DataFolder.h"
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 #include "platform/render/FontFile.h"
 
@@ -43,22 +44,15 @@ uint64_t Fnv1a(const unsigned char* p, size_t n, uint64_t h = 146959810393466560
     return h;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
-    out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0) out.reserve(static_cast<size_t>(size));
-        std::fseek(f, 0, SEEK_SET);
-    }
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+// A font or the atlas cache, through the game's one file reader (regular files only,
+// capped per kind). `error` is empty for a file that is simply not there.
+bool ReadWholeFile(const std::string& path, FileKind kind, std::vector<unsigned char>& out,
+                   std::string& error) {
+    std::string bytes;
+    ReadOutcome r = ReadRegularFile(path, kind, bytes, error);
+    if (r == ReadOutcome::Missing && kind == FileKind::FontCache) error.clear();
+    out.assign(bytes.begin(), bytes.end());
+    return r == ReadOutcome::Read;
 }
 
 // The cache file: a header naming the font it came from, the metrics, the glyph
@@ -117,8 +111,9 @@ void Font::SetDefaultCacheFile(std::string path) {
 bool Font::LoadFile(const std::string& path, float bakePixelHeight, const std::string& cacheFile) {
     fromCache_ = false;
     std::vector<unsigned char> data;
-    if (!ReadWholeFile(path, data)) {
-        Log("Font: cannot open " + path + "; text will not be drawn");
+    std::string error;
+    if (!ReadWholeFile(path, FileKind::Font, data, error)) {
+        Log("Font: " + error + "; text will not be drawn");
         return false;
     }
     float px = std::clamp(bakePixelHeight, 8.0f, 128.0f);
@@ -310,7 +305,12 @@ bool Font::SaveCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash
 
 bool Font::LoadCache(const std::string& file, uint64_t ttfSize, uint64_t ttfHash, float px) {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(file, bytes)) return false;  // not made yet: bake
+    std::string error;
+    if (!ReadWholeFile(file, FileKind::FontCache, bytes, error)) {
+        // Not made yet: bake, quietly. Anything else is worth a line.
+        if (!error.empty()) Log("Font: the atlas cache: " + error + "; baking it again");
+        return false;
+    }
     if (bytes.size() < sizeof kCacheMagic + 8 || Fnv1a(bytes.data(), bytes.size() - 8) != [&] {
             uint64_t h;
             std::memcpy(&h, bytes.data() + bytes.size() - 8, 8);
@@ -389,8 +389,12 @@ bool Font::HasGlyph(uint32_t cp) const {
 
 bool Font::AddIcons(const std::string& path, const std::vector<uint32_t>& codepoints) {
     std::vector<unsigned char> ttf;
-    if (!ReadWholeFile(path, ttf)) {
-        Log("Font: cannot open the icon font " + path + "; icons are shown as words");
+    std::string error;
+    if (!ReadWholeFile(path, FileKind::Font, ttf, error)) {
+        if (error.rfind("cannot open ", 0) == 0)
+            Log("Font: cannot open the icon font " + path + "; icons are shown as words");
+        else
+            Log("Font: the icon font: " + error + "; icons are shown as words");
         return false;
     }
     if (!AddIconsFromMemory(ttf, codepoints)) {

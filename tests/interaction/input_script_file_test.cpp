@@ -1,7 +1,12 @@
 #include <doctest/doctest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
+#include "platform/TempDir.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptFile.h"
@@ -43,6 +48,10 @@ TEST_CASE("a malformed input script is refused with its line and the reason") {
         {"[{\"frame\": 1, \"action\": \"touch-up\", \"fingr\": 1}]", "unknown field 'fingr'"},
         {"[\n{\"frame\": 5, \"action\": \"touch-up\"},\n{\"frame\": 4, \"action\": \"touch-up\"}]",
          "line 3: frame 4 comes before 5 of an earlier action"},
+        {"[\n{\"frame\": 1, \"action\": \"touch-up\",\n \"frame\": 9}]",
+         "line 3: the field 'frame' is given twice"},
+        {"[{\"frame\": 1, \"action\": \"touch-down\", \"x\": 1, \"y\": 2, \"x\": 3}]",
+         "line 1: the field 'x' is given twice"},
     };
     for (const Row& r : rows) {
         std::string text = r.text;
@@ -55,10 +64,83 @@ TEST_CASE("a malformed input script is refused with its line and the reason") {
         CHECK(error.find(r.error) != std::string::npos);
         CHECK(s.Pending() == 0);  // nothing of a refused script is kept
     }
-    InputScript s;
+    // A huge name is quoted cut, not whole, wherever the message quotes it.
+    const std::string huge(1000000, 'k');
+    for (const std::string& text :
+         {"[{\"frame\": 1, \"action\": \"touch-up\", \"" + huge + "\": 1}]",
+          "[{\"frame\": 1, \"action\": \"" + huge + "\"}]", "[{\"frame\": 1, \"" + huge}) {
+        InputScript s;
+        std::string error;
+        CHECK_FALSE(Engine::ParseInputScript(text, s, error));
+        CAPTURE(error.substr(0, 300));
+        CHECK(error.size() < 300);
+        CHECK(error.find("kkk... (") != std::string::npos);
+    }
+}
+
+TEST_CASE("an input script that is not a regular file of sane size is refused at once") {
+    Testing::TempDir dir;
+    std::string fifo = dir / "fifo";
+    REQUIRE(mkfifo(fifo.c_str(), 0600) == 0);  // no writer: a blocking read would wait forever
+    std::string big = dir / "big.json";
+    {
+        std::FILE* f = std::fopen(big.c_str(), "wb");
+        REQUIRE(f);
+        std::fclose(f);
+        REQUIRE(truncate(big.c_str(), (64 << 20) + 1) == 0);
+    }
+    struct Row {
+        std::string path, error;
+    };
+    const Row rows[] = {
+        {"/nonexistent/script.json",
+         "cannot open /nonexistent/script.json (No such file or directory)"},
+        {dir.Path(), dir.Path() + " is a folder, not a file"},
+        {"/dev/zero", "/dev/zero is not a regular file (a device, a pipe or a socket)"},
+        {fifo, fifo + " is not a regular file (a device, a pipe or a socket)"},
+        {big, big + " is 67108865 bytes, more than the 67108864 read for an input script"},
+    };
+    for (const Row& r : rows) {
+        CAPTURE(r.path);
+        InputScript s;
+        std::string error;
+        CHECK_FALSE(Engine::LoadInputScriptFile(r.path, s, error));
+        CHECK(error == r.error);
+    }
+}
+
+TEST_CASE("a recording target is checked before the run and the recording written into it") {
+    Testing::TempDir dir;
+    struct Row {
+        std::string path, error;
+    };
+    const Row rows[] = {
+        {dir.Path(), "cannot write " + dir.Path() + " (it is a folder)"},
+        {"/dev/full", "cannot write /dev/full (not a regular file: a device, a pipe or a socket)"},
+        {dir / "missing/rec.json",
+         "cannot write " + (dir / "missing/rec.json") + " (No such file or directory)"},
+    };
+    for (const Row& r : rows) {
+        CAPTURE(r.path);
+        Engine::InputRecorder rec;
+        std::string error;
+        CHECK_FALSE(rec.OpenTarget(r.path, error));
+        CHECK(error == r.error);
+    }
+    // A good target: an old recording stays until the new one replaces it whole.
+    std::string path = dir / "rec.json";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("an older, longer recording that must not show through", f);
+        std::fclose(f);
+    }
+    Engine::InputRecorder rec;
     std::string error;
-    CHECK_FALSE(Engine::LoadInputScriptFile("/nonexistent/script.json", s, error));
-    CHECK(error == "cannot read /nonexistent/script.json");
+    REQUIRE(rec.OpenTarget(path, error));
+    REQUIRE(rec.WriteTarget(error));
+    InputScript s;
+    CHECK(Engine::LoadInputScriptFile(path, s, error));
+    CHECK(s.Pending() == 0);
 }
 
 TEST_CASE("a script's actions reach the input at their frames and times, positions in points") {

@@ -120,6 +120,22 @@ TEST_CASE("the file and terminal sinks write tag-free lines") {
     CHECK(ReadFile(dir / "stdout.txt") == "GameMotor.StartGame\nWarning: x\n");
 }
 
+TEST_CASE("a file sink given a size moves its file aside when it would grow past it") {
+    TempDir dir;
+    const std::string line(49, 'x');  // 50 bytes with its newline
+    {
+        FileLogSink file(dir / "runner.log", 1000, dir / "runner.previous.log");
+        for (int i = 0; i < 100; ++i)
+            file.Write(LogLevel::Info, line.substr(0, 45) + std::to_string(1000 + i));
+    }
+    std::string now = ReadFile(dir / "runner.log"), before = ReadFile(dir / "runner.previous.log");
+    CHECK(now.size() <= 1000);
+    CHECK(before.size() == 1000);  // 20 lines fit exactly
+    CHECK(now.size() + before.size() >= 1000 + 50);
+    CHECK(now.substr(now.size() - 5) == "1099\n");  // the newest line is in the current file
+    CHECK(before.substr(before.size() - 5) == std::to_string(1099 - now.size() / 50) + "\n");
+}
+
 TEST_CASE("a line with a context object names the object at its end") {
     RecordingLogSink rec;
     Scene scene("Log");

@@ -7,6 +7,7 @@
 namespace Tavrik::Engine {
 
 void SilentAudio::Record(AudioCall call, VoiceId voice, std::string clip, bool loop, float volume) {
+    if (!keepCalls_) return;
     calls_.push_back({call, voice, std::move(clip), loop, volume, Time::UnscaledTime()});
 }
 
@@ -92,8 +93,8 @@ const SilentAudio::Voice* SilentAudio::FindVoice(VoiceId voice) const {
     return it == voices_.end() ? nullptr : &it->second;
 }
 
-SilentAudio& InstallSilentAudio() {
-    auto audio = std::make_unique<SilentAudio>();
+SilentAudio& InstallSilentAudio(bool keepCalls) {
+    auto audio = std::make_unique<SilentAudio>(keepCalls);
     SilentAudio& ref = *audio;
     SetAudioOutput(std::move(audio));
     return ref;

@@ -1,7 +1,9 @@
 #pragma once
-// The headless sound output: plays nothing and records every command it gets, so
-// tests can read what the game asked to hear, in order. It also keeps each voice's
-// state as the commands left it (it does not time clips: AudioSource does that).
+// The headless sound output: plays nothing and keeps each voice's state as the
+// commands left it (it does not time clips: AudioSource does that). Made to keep its
+// calls, it also records every command it gets, so tests can read what the game
+// asked to hear, in order; a run's output (headless, or a window without a sound
+// device) keeps none, so its memory stays as it is however long the run.
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +47,7 @@ class SilentAudio final : public AudioBackend {
         int oneShots = 0;  // one-shots started since its last Play or Stop
     };
 
+    explicit SilentAudio(bool keepCalls = false) : keepCalls_(keepCalls) {}
     std::string_view Name() const override { return "silent"; }
     bool PlaysSamples() const override { return false; }
     VoiceId CreateVoice() override;
@@ -76,10 +79,11 @@ class SilentAudio final : public AudioBackend {
     std::map<VoiceId, Voice> voices_;
     VoiceId next_ = 0;
     bool suspended_ = false;
+    bool keepCalls_;
 };
 
 // Installs a fresh silent output as the run's output and returns it (it lives until the
-// next SetAudioOutput).
-SilentAudio& InstallSilentAudio();
+// next SetAudioOutput). Tests keep its calls; a run does not.
+SilentAudio& InstallSilentAudio(bool keepCalls = true);
 
 }  // namespace Tavrik::Engine
