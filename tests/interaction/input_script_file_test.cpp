@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/TempDir.h"
 #include "platform/input/Input.h"
@@ -92,14 +93,16 @@ TEST_CASE("an input script that is not a regular file of sane size is refused at
     struct Row {
         std::string path, error;
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"/nonexistent/script.json",
          "cannot open /nonexistent/script.json (No such file or directory)"},
         {dir.Path(), dir.Path() + " is a folder, not a file"},
         {"/dev/zero", "/dev/zero is not a regular file (a device, a pipe or a socket)"},
-        {fifo, fifo + " is not a regular file (a device, a pipe or a socket)"},
         {big, big + " is 67108865 bytes, more than the 67108864 read for an input script"},
     };
+#ifndef __EMSCRIPTEN__  // the browser build's file system has no real pipes
+    rows.push_back({fifo, fifo + " is not a regular file (a device, a pipe or a socket)"});
+#endif
     for (const Row& r : rows) {
         CAPTURE(r.path);
         InputScript s;

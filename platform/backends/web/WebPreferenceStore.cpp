@@ -86,6 +86,59 @@ EM_JS(int, TavrikStorageRemove, (const char* k, int kn), {
 });
 // clang-format on
 
+// One tab at a time saves the game's progress: the first one takes a Web Lock named
+// after the prefix and holds it while it lives; a later tab plays on in memory. A
+// browser without Web Locks relies on the `storage` event instead: a tab that sees
+// another one write the game's keys stops saving. 0: owned now (no lock to wait
+// for); 1: the lock is asked for, see TavrikStorageOwner.
+// clang-format off
+EM_JS(int, TavrikStorageClaim, (const char* p, int n), {
+    var prefix = UTF8ToString(p, n);
+    Module.tavrikStorageOwner = undefined;
+    Module.tavrikStorageOther = false;
+    try {
+        if (typeof addEventListener === "function")
+            addEventListener("storage", function(ev) {
+                if (ev.key && ev.key.startsWith(prefix)) Module.tavrikStorageOther = true;
+            });
+    } catch (e) {
+    }
+    try {
+        var locks = globalThis.navigator && globalThis.navigator.locks;
+        if (locks && locks.request) {
+            var name = prefix + "store";
+            var hold = function() {
+                Module.tavrikStorageOwner = true;
+                return new Promise(function() {});  // held until the tab goes
+            };
+            locks.request(name, {ifAvailable: true}, function(lock) {
+                if (lock) return hold();
+                // Held: perhaps by this tab's page before a reload, on its way out. It
+                // gets a few seconds; a tab still holding it then is another one.
+                var stop = new AbortController();
+                var timer = setTimeout(function() { stop.abort(); }, 3000);
+                locks.request(name, {signal: stop.signal}, function() {
+                    clearTimeout(timer);
+                    return hold();
+                }).catch(function() { Module.tavrikStorageOwner = false; });
+            });
+            return 1;
+        }
+    } catch (e) {
+    }
+    return 0;
+});
+// clang-format on
+
+// 0: not known yet; 1: this tab saves; 2: another tab does.
+// clang-format off
+EM_JS(int, TavrikStorageOwner, (), {
+    if (Module.tavrikStorageOther) return 2;
+    if (Module.tavrikStorageOwner === undefined) return 0;
+    return Module.tavrikStorageOwner ? 1 : 2;
+});
+// clang-format on
+
 std::string TakeOut(int length) {
     std::string s(static_cast<size_t>(length) + 1, '\0');
     TavrikStorageTake(s.data(), length + 1);
@@ -255,6 +308,7 @@ class WebPreferenceStore : public PreferenceStore {
             GoToMemory("the browser's local storage cannot be used (" + TakeReason() + ")");
             return;
         }
+        waitForLock_ = TavrikStorageClaim(prefix_.data(), static_cast<int>(prefix_.size())) != 0;
         int n = TavrikStorageSnapshot(prefix_.data(), static_cast<int>(prefix_.size()),
                                       hexPrefix_.data(), static_cast<int>(hexPrefix_.size()));
         nlohmann::json all = nlohmann::json::parse(TakeOut(n), nullptr, false);
@@ -292,15 +346,26 @@ class WebPreferenceStore : public PreferenceStore {
     void DeleteKey(const std::string& key) override {
         if (values_.erase(key) == 0) return;
         logged_.erase(key);
-        if (!inMemory_) Remove(key);
+        pending_.insert(key);
+        Save();
     }
 
     void DeleteAll() override {
-        if (!inMemory_)
-            for (const auto& [key, raw] : values_)
-                if (!Remove(key)) break;
+        for (const auto& [key, raw] : values_)
+            pending_.insert(key);
         values_.clear();
         logged_.clear();
+        Save();
+    }
+
+    void Flush() override { Save(); }
+    bool Saving() const override {
+        Owner();
+        return !inMemory_;
+    }
+    std::string NotSavingReason() const override {
+        Owner();
+        return reason_;
     }
 
   private:
@@ -324,33 +389,63 @@ class WebPreferenceStore : public PreferenceStore {
 
     void Write(const std::string& key, std::string raw) {
         logged_.erase(key);
-        if (!inMemory_) {
-            std::string k = StorageKey(prefix_, key);
-            if (TavrikStorageSet(k.data(), static_cast<int>(k.size()), raw.data(),
-                                 static_cast<int>(raw.size())) != 0)
-                GoToMemory("the browser refused to save '" + key + "' (" + TakeReason() + ")");
-        }
         values_[key] = std::move(raw);
+        pending_.insert(key);
+        Save();
     }
 
-    bool Remove(const std::string& key) {
-        std::string k = StorageKey(prefix_, key);
-        if (TavrikStorageRemove(k.data(), static_cast<int>(k.size())) == 0) return true;
-        GoToMemory("the browser refused to delete '" + key + "' (" + TakeReason() + ")");
-        return false;
+    // Whether this tab may write: asks the page while the answer is not known, and
+    // stops saving for good once another tab has the progress.
+    bool Owner() const {
+        if (inMemory_) return false;
+        int state = TavrikStorageOwner();
+        if (state == 2) {
+            GoToMemory("another tab of the game has this site's progress open");
+            return false;
+        }
+        // Without a lock to wait for, this tab saves until told otherwise.
+        return state == 1 || !waitForLock_;
     }
 
-    void GoToMemory(const std::string& why) {
+    // Writes what waits, in the order of its keys; until this tab is known to own
+    // the progress (the lock's answer comes a moment after the start) it waits in memory.
+    void Save() {
+        if (pending_.empty() || !Owner()) return;
+        for (auto it = pending_.begin(); it != pending_.end(); it = pending_.erase(it)) {
+            std::string k = StorageKey(prefix_, *it);
+            auto v = values_.find(*it);
+            bool ok = v != values_.end()
+                          ? TavrikStorageSet(k.data(), static_cast<int>(k.size()), v->second.data(),
+                                             static_cast<int>(v->second.size())) == 0
+                          : TavrikStorageRemove(k.data(), static_cast<int>(k.size())) == 0;
+            if (!ok) {
+                GoToMemory("the browser refused to " +
+                           std::string(v != values_.end() ? "save" : "delete") + " '" + *it +
+                           "' (" + TakeReason() + ")");
+                return;
+            }
+        }
+    }
+
+    void GoToMemory(const std::string& why) const {
+        if (inMemory_) return;
         inMemory_ = true;
+        reason_ = why;
+        pending_.clear();
         LogWarning("Preference store: " + why +
-                   "; preferences are kept in memory for the rest of this run");
+                   "; preferences are kept in memory for the rest of this run, and progress is "
+                   "not saved");
     }
 
     std::string prefix_, hexPrefix_;
     std::map<std::string, std::string> values_;  // game key -> stored text
     mutable std::set<std::string> logged_;       // keys whose bad value was reported
     mutable Decoded scratch_;
-    bool inMemory_ = false;
+    // Asking whether this tab owns the progress may find that it does not.
+    mutable bool inMemory_ = false;
+    mutable std::string reason_;
+    mutable std::set<std::string> pending_;  // keys written or deleted, not yet stored
+    bool waitForLock_ = false;
 };
 
 }  // namespace

@@ -8,7 +8,14 @@
 // unreadable (not our format) or of another kind than asked reads as the caller's
 // default, with one log line per key. A storage that refuses a write (full, or
 // switched off by the player) or cannot be opened at all costs one log line; the
-// game then goes on with its values in memory for the rest of the run.
+// game then goes on with its values in memory for the rest of the run, and Saving()
+// says so for the screen.
+//
+// One tab saves at a time: the first takes a Web Lock (held while it lives); a later
+// tab of the game on the same site plays on from the values it read, in memory, and
+// never writes over the first one's progress. Writes made before the lock's answer
+// arrives wait in memory and go to the storage once it does. Without Web Locks, a tab
+// that sees another tab write the game's keys (a `storage` event) stops saving.
 #include <memory>
 #include <string>
 
