@@ -399,6 +399,27 @@ test("a lost WebGL context pauses the run and says so; once restored the game dr
   await context.close();
 });
 
+test("a context that comes back unable to draw leaves the game paused and says it cannot draw", async () => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById("canvas").getContext("webgl2")
+      .getExtension("WEBGL_lose_context");
+    loseContext.loseContext();
+  });
+  await page.waitForFunction(() => tavrikPage.contextLost);
+  // The restored context cannot make the game's programs.
+  await page.evaluate(() => {
+    WebGL2RenderingContext.prototype.linkProgram = function () {};
+    loseContext.restoreContext();
+  });
+  await page.locator("#message").filter({ hasText: /cannot draw/ }).waitFor({ timeout: 5000 });
+  assert.ok(await hasLine(page, "the game cannot draw in it"));
+  assert.equal((await probe(page, "state")).paused, true);
+  await context.close();
+});
+
 test("the first touch lets the sound start; the screen is kept awake while playing", async () => {
   const context = await freshPhone();
   await context.addInitScript(() => {

@@ -29,6 +29,9 @@ EM_JS(void, TavrikFrameDrawn, (double frame), {
 EM_JS(void, TavrikContextLost, (int lost), {
     if (Module.tavrikContextLost) Module.tavrikContextLost(!!lost);
 });
+EM_JS(void, TavrikCannotDraw, (), {
+    if (Module.tavrikFailed) Module.tavrikFailed("its graphics came back unusable");
+});
 // clang-format on
 
 const char* PhaseName(TouchPhase p) {
@@ -149,7 +152,10 @@ struct WebRun::Parts {
         Parts& p = *static_cast<Parts*>(user);
         emscripten_webgl_make_context_current(p.context);
         if (!p.renderer.RebuildGpuResources()) {
+            // Still paused; the page's message changes to the one for a page that
+            // cannot draw (reload or another browser).
             Log("Page: the WebGL context came back, but the game cannot draw in it");
+            TavrikCannotDraw();
             return EM_TRUE;
         }
         Log("Page: the WebGL context is back");
