@@ -72,11 +72,24 @@ void RunnerBot::SetSkill(Skill skill, uint64_t seed) {
 
 float RunnerBot::BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
                           float lookAhead, float playerHalfWidth) {
-    return PlanLanes(seen, playerLevel, current, lookAhead, playerHalfWidth).front();
+    PlanScratch scratch;
+    return BestLane(seen, playerLevel, current, lookAhead, playerHalfWidth, scratch);
+}
+
+float RunnerBot::BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
+                          float lookAhead, float playerHalfWidth, PlanScratch& scratch) {
+    return PlanLanes(seen, playerLevel, current, lookAhead, playerHalfWidth, scratch).front();
 }
 
 std::vector<float> RunnerBot::PlanLanes(const std::vector<Seen>& seen, int playerLevel,
                                         float current, float lookAhead, float playerHalfWidth) {
+    PlanScratch scratch;
+    return PlanLanes(seen, playerLevel, current, lookAhead, playerHalfWidth, scratch);
+}
+
+const std::vector<float>& RunnerBot::PlanLanes(const std::vector<Seen>& seen, int playerLevel,
+                                               float current, float lookAhead,
+                                               float playerHalfWidth, PlanScratch& scratch) {
     constexpr int kLaneCount = 3;
     constexpr float kCell = kPlanCell;
     constexpr float kReach = 1.2f;      // half the length of road a thing is in the way
@@ -84,8 +97,8 @@ std::vector<float> RunnerBot::PlanLanes(const std::vector<Seen>& seen, int playe
     const int cells = std::max(1, static_cast<int>(std::ceil(lookAhead / kCell)));
     // worth[c][l]: what running in lane l over cell c brings (collectibles taken,
     // levels lost, push-backs).
-    std::vector<std::array<float, kLaneCount>> worth(static_cast<size_t>(cells),
-                                                     std::array<float, kLaneCount>{});
+    std::vector<std::array<float, kLaneCount>>& worth = scratch.worth;
+    worth.assign(static_cast<size_t>(cells), std::array<float, kLaneCount>{});
     for (const Seen& s : seen) {
         if (s.ahead < -0.5f || s.closing <= 0) continue;
         float meet = std::max(s.ahead, 0.0f) * s.closing;
@@ -152,7 +165,8 @@ std::vector<float> RunnerBot::PlanLanes(const std::vector<Seen>& seen, int playe
         return static_cast<float>(std::abs(from - to)) * (0.3f + 0.02f * static_cast<float>(c));
     };
     // best[c][l]: the most a path can bring from cell c on, being in lane l there.
-    std::vector<std::array<float, kLaneCount>> best(static_cast<size_t>(cells));
+    std::vector<std::array<float, kLaneCount>>& best = scratch.best;
+    best.assign(static_cast<size_t>(cells), std::array<float, kLaneCount>{});
     for (int c = cells - 1; c >= 0; --c)
         for (int l = 0; l < kLaneCount; ++l) {
             float next = 0;
@@ -167,7 +181,8 @@ std::vector<float> RunnerBot::PlanLanes(const std::vector<Seen>& seen, int playe
         }
     // Follow the best path from where the character is; among equals it keeps its
     // lane, then takes the leftmost.
-    std::vector<float> plan;
+    std::vector<float>& plan = scratch.lanes;
+    plan.clear();
     int lane = start;
     for (int c = 0; c < cells; ++c) {
         int chosen = lane;
@@ -397,9 +412,10 @@ void RunnerBot::Steer(PlayerController& player) {
     float look = fLookAhead * lookScale_;
     const bool human = skill_ == Skill::Human;
     float from = human ? intended_ : target_;
-    float wanted = player.bIsPlayerReachedLevelEndMultipliers
-                       ? 0.0f
-                       : BestLane(seen, player.GetPlayerLevel(), from, look, PlayerHalfWidth());
+    float wanted =
+        player.bIsPlayerReachedLevelEndMultipliers
+            ? 0.0f
+            : BestLane(seen, player.GetPlayerLevel(), from, look, PlayerHalfWidth(), plan_);
     // A junction onto a bonus road not worth taking: keep clearly on the other half
     // (at the centre line itself a small drift would still take the road).
     for (const Seen& q : seen)
@@ -449,11 +465,15 @@ void RunnerBot::Feed() {
 
     if (motor->GetState() == GameState::FINISHED) {
         Release();
-        // Give the finish view a moment to show, then its play key, again each second.
+        // Give the finish view a moment to show, then its play key, again each second
+        // (a second's worth of frames at whatever frame time the run steps).
         uint64_t frame = Engine::Time::FrameCount();
         if (finishedSince_ == 0) finishedSince_ = frame;
-        double waited = static_cast<double>(frame - finishedSince_) * Engine::Time::DeltaTime();
-        if (waited >= 1.0 && static_cast<int>(frame - finishedSince_) % 60 == 0) {
+        const double dt = std::max(static_cast<double>(Engine::Time::DeltaTime()), 1e-4);
+        const uint64_t perSecond =
+            std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(1.0 / dt)));
+        const uint64_t waited = frame - finishedSince_;
+        if (waited >= perSecond && waited % perSecond == 0) {
             Input::FeedKey(Engine::Key::T, true);
             Input::FeedKey(Engine::Key::T, false);
         }

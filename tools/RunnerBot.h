@@ -12,6 +12,7 @@
 // seed so that a run replays (human); one who touches once and never steers (idle).
 //
 // Feed() runs once per frame in the engine's input stage (Engine::AddInputSource).
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -81,14 +82,26 @@ class RunnerBot {
         float closing = 1;
         bool pushesBack = false;  // an obstacle that throws the character back
     };
+    // The memory a plan is made in, kept from plan to plan so planning allocates
+    // nothing once it has grown to the look-ahead.
+    struct PlanScratch {
+        std::vector<std::array<float, 3>> worth, best;
+        std::vector<float> lanes;
+    };
     static float BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
                           float lookAhead, float playerHalfWidth = 0.45f);
+    static float BestLane(const std::vector<Seen>& seen, int playerLevel, float current,
+                          float lookAhead, float playerHalfWidth, PlanScratch& scratch);
     // The whole plan: the lane for each kPlanCell metres of road ahead (BestLane is
     // its first entry).
     static constexpr float kPlanCell = 2.0f;
     static std::vector<float> PlanLanes(const std::vector<Seen>& seen, int playerLevel,
                                         float current, float lookAhead,
                                         float playerHalfWidth = 0.45f);
+    // The same, made in `scratch`; the plan is scratch.lanes.
+    static const std::vector<float>& PlanLanes(const std::vector<Seen>& seen, int playerLevel,
+                                               float current, float lookAhead,
+                                               float playerHalfWidth, PlanScratch& scratch);
 
   private:
     // What the bot knows of the level's objects, gathered once per level.
@@ -122,6 +135,7 @@ class RunnerBot {
     double playingSince_ = -1;
     Engine::Ref<PlayerController> player_;
     std::vector<Known> known_;
+    PlanScratch plan_;
     Engine::Ref<Engine::Component> playerVolume_;
     bool gathered_ = false;
     bool tapping_ = false;

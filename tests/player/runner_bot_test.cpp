@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game-flow/GameMotor.h"
+#include "platform/Time.h"
+#include "support/GameSceneWorld.h"
 #include "tools/RunnerBot.h"
 
 using namespace Tavrik;
@@ -107,5 +110,28 @@ TEST_CASE("the bot's lane: what it can take, away from what would hurt or end th
         float there = plan[static_cast<size_t>(r.at / RunnerBot::kPlanCell)];
         if (r.laneAt != kNone) CHECK(there == r.laneAt);
         if (r.notAt != kNone) CHECK(there != r.notAt);
+    }
+}
+
+TEST_CASE("on the finish view the bot presses its play key after a second, at any frame time") {
+    for (float dt : {1.0f / 60.0f, 0.1f, 1.0f / 30.0f}) {
+        CAPTURE(dt);
+        Testing::GameSceneWorld g;
+        g.world.dt = dt;
+        RunnerBot bot;
+        g.step();
+        g.hub().FailLevel();
+        REQUIRE(GameMotor::Instance()->GetState() == GameState::FINISHED);
+        double finishedAt = Engine::Time::TimeSinceStart();
+        double restartedAt = -1;
+        for (int i = 0; i < static_cast<int>(10 / dt) && restartedAt < 0; ++i) {
+            bot.Feed();
+            g.step();
+            if (GameMotor::Instance()->GetState() != GameState::FINISHED)
+                restartedAt = Engine::Time::TimeSinceStart();
+        }
+        REQUIRE(restartedAt > 0);
+        CHECK(restartedAt - finishedAt >= 0.9);
+        CHECK(restartedAt - finishedAt <= 1.3);
     }
 }
