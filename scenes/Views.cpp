@@ -16,9 +16,11 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "scenes/UiKit.h"
 #include "screens/ActivateWithView.h"
+#include "screens/ConfettiBurst.h"
 #include "screens/Icons.h"
 #include "screens/SettingsToggle.h"
 #include "screens/UIManager.h"
@@ -79,6 +81,17 @@ const std::vector<std::string>& LoseLines() {
         "BOUNCE RIGHT BACK!", "STRONGER NEXT TIME!",
     };
     return lines;
+}
+
+const std::vector<std::string>& LoseTips() {
+    static const std::vector<std::string> tips = {
+        "TIP: UP ARROW = STRONGER RIVAL\nGO AROUND IT",
+        "TIP: TAKE THE FIGURES EARLY\nTO GROW BIG",
+        "TIP: A SHIELD CLEARS\nA WHOLE FINISH LINE",
+        "TIP: DOWN ARROW = WEAKER RIVAL\nRUN INTO IT TO GROW",
+        "TIP: UPGRADE START LEVEL\nTO BEGIN STRONGER",
+    };
+    return tips;
 }
 
 ButtonParts GearButton(Scene& scene, Transform* parent, Place p, UIManager& ui) {
@@ -188,6 +201,8 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     GameObject& win = Fill(scene, "WinContent", t);
     win.SetActive(false);
     Transform* wt = &win.GetTransform();
+    // The confetti flies behind the texts and the board.
+    c.confetti = &Fill(scene, "Confetti", wt).AddComponent<ConfettiBurst>();
     c.textWinTitle =
         &Text(scene, "Level", wt, {{0.5f, 1}, {0, -190}, {900, 100}}, "LEVEL", 84, P::kGold);
     Text(scene, "Complete", wt, {{0.5f, 1}, {0, -320}, {1000, 150}}, "COMPLETE!", 130, P::kWhite);
@@ -210,8 +225,24 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
          Color(1, 0.62f, 0.55f, 1));
     c.textHeaderTitle = &Text(scene, "Quote", lt, {{0.5f, 0.5f}, {0, 160}, {1000, 170}},
                               LoseLines()[0], 120, P::kWhite);
-    MakeButton(scene, "ButtonRetry", lt, {{0.5f, 0.5f}, {0, -180}, {640, 200}}, P::kOrange,
+    // How far the run got: the share of the road on a bar, and the best line so far.
+    c.textLoseProgress = &Text(scene, "Progress", lt, {{0.5f, 0.5f}, {0, 20}, {900, 80}},
+                               "0% OF THE ROAD", 60, P::kWhite);
+    Image& track = Panel(scene, "ProgressTrack", lt, {{0.5f, 0.5f}, {0, -50}, {720, 40}},
+                         Color(0, 0, 0, 0.5f));
+    GameObject& fill = Fill(scene, "Fill", &track.GetTransform());
+    fill.AddComponent<Image>("bar", P::kOrange).raycastTarget = false;
+    Slider& bar = track.GetGameObject().AddComponent<Slider>();
+    bar.fillRect = fill.GetComponent<RectTransform>();
+    bar.SetMaxValue(1);
+    c.sliderLoseProgress = &bar;
+    c.textLoseBest =
+        &Text(scene, "Best", lt, {{0.5f, 0.5f}, {0, -120}, {900, 70}}, "", 52, P::kGold);
+    MakeButton(scene, "ButtonRetry", lt, {{0.5f, 0.5f}, {0, -300}, {640, 200}}, P::kOrange,
                Icons::WithIcon(Icons::Id::Retry, "TRY AGAIN"), 96, 0, play);
+    c.textLoseTip = &Text(scene, "Tip", lt, {{0.5f, 0.5f}, {0, -480}, {960, 120}}, "", 46,
+                          Color(1, 1, 1, 0.9f));
+    c.listTips = LoseTips();
     c.winPanelScreen = &win;
     c.losePanelScreen = &lose;
 }

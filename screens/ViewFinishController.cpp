@@ -1,5 +1,8 @@
 #include "screens/ViewFinishController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
@@ -7,9 +10,13 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/input/Input.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/ScreenView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
+#include "screens/ConfettiBurst.h"
 #include "storage/InventoryManager.h"
+#include "storage/PlayerStatsManager.h"
 #include "storage/StorageEventsManager.h"
 
 namespace Tavrik {
@@ -31,6 +38,8 @@ void ViewFinishController::OnEnable() {
         hub->OnLevelFailed.Subscribe(this, &ViewFinishController::OnLevelFailed);
         hub->OnLevelCompleted.Subscribe(this, &ViewFinishController::OnLevelCompleted);
         hub->OnLevelDraw.Subscribe(this, &ViewFinishController::OnLevelDraw);
+        hub->OnLevelProgressValueChanged.Subscribe(
+            this, &ViewFinishController::OnLevelProgressValueChanged);
         subscribedHub_ = hub;
     }
     if (GameMotor* motor = GameMotor::Instance()) {
@@ -50,6 +59,8 @@ void ViewFinishController::OnDisable() {
         hub->OnLevelFailed.Unsubscribe(this, &ViewFinishController::OnLevelFailed);
         hub->OnLevelCompleted.Unsubscribe(this, &ViewFinishController::OnLevelCompleted);
         hub->OnLevelDraw.Unsubscribe(this, &ViewFinishController::OnLevelDraw);
+        hub->OnLevelProgressValueChanged.Unsubscribe(
+            this, &ViewFinishController::OnLevelProgressValueChanged);
     }
     if (GameMotor* motor = subscribedMotor_.Get())
         motor->OnStartGame.Unsubscribe(this, &ViewFinishController::OnStartGame);
@@ -69,6 +80,54 @@ void ViewFinishController::OnFrame() {
 
 void ViewFinishController::OnShow() {
     ReportScreenVisit(screenName);
+    if (!won_) return;
+    if (ConfettiBurst* c = confetti.Get()) c->Burst();
+    // The earnings count up from nothing, in whole amounts, to the exact sum.
+    Engine::TextLabel* t = textEarnings.Get();
+    if (!t) return;
+    Engine::Tween::KillAll(*t);
+    counting_ = true;
+    shownEarnings_ = 0;
+    WriteEarnings();
+    Engine::Ref<ViewFinishController> self = this;
+    Engine::Tween::Float(*t, 0, 1, kEarningsCountSeconds, [self](float u) {
+        ViewFinishController* c = self.Get();
+        if (!c) return;
+        float total = c->fRunEarnings;
+        c->shownEarnings_ = u < 1 ? std::floor(total * u) : total;
+        if (u >= 1) c->counting_ = false;
+        c->WriteEarnings();
+    }).SetEase(Engine::Ease::OutQuad);
+}
+
+std::string ViewFinishController::ProgressText(float fraction) {
+    float f = std::clamp(fraction, 0.0f, 1.0f);
+    int percent = static_cast<int>(std::floor(f * 100.0f + 1e-4f));
+    return std::to_string(percent) + "% OF THE ROAD";
+}
+
+std::string ViewFinishController::BestLineText(int highscore) {
+    return highscore > 0 ? "BEST LINE " + std::to_string(highscore) : std::string();
+}
+
+void ViewFinishController::OnLevelProgressValueChanged(float fMin, float fMax, float fVal) {
+    fRoadProgress = fMax > fMin ? (fVal - fMin) / (fMax - fMin) : 0;
+}
+
+void ViewFinishController::WriteLoseDetails() {
+    if (Engine::TextLabel* t = textLoseProgress.Get()) t->SetText(ProgressText(fRoadProgress));
+    if (Engine::Slider* s = sliderLoseProgress.Get())
+        s->SetValue(std::clamp(fRoadProgress, 0.0f, 1.0f));
+    if (Engine::TextLabel* t = textLoseBest.Get()) {
+        PlayerStatsManager* stats = PlayerStatsManager::Instance();
+        t->SetText(BestLineText(stats ? stats->GetHighscore() : 0));
+    }
+    if (Engine::TextLabel* t = textLoseTip.Get(); t && !listTips.empty()) {
+        // A tip by level, so a retry of the same level shows the next one.
+        LevelData* d = LevelRun::Data();
+        int n = (d ? d->nLevelNumber : 0) + tipTurn_++;
+        t->SetText(listTips[static_cast<size_t>(n) % listTips.size()]);
+    }
 }
 
 void ViewFinishController::OnButtonPlayClick() {
@@ -84,6 +143,8 @@ void ViewFinishController::OnLevelFailed() {
         int i = Engine::Random::RandomInt(0, static_cast<int>(listQuotes.size()));
         title->SetText(listQuotes[static_cast<size_t>(i)]);
     }
+    won_ = false;
+    WriteLoseDetails();
 }
 
 void ViewFinishController::OnLevelCompleted() {
@@ -93,6 +154,7 @@ void ViewFinishController::OnLevelCompleted() {
     screenName = AnalyticsManager::ScreenName::Win;
     if (Engine::TextLabel* t = textWinTitle.Get())
         if (LevelData* d = LevelRun::Data()) t->SetText("LEVEL " + std::to_string(d->nLevelNumber));
+    won_ = true;
     WriteEarnings();
 }
 
@@ -102,6 +164,9 @@ void ViewFinishController::OnLevelDraw() {
 
 void ViewFinishController::OnStartGame() {
     fRunEarnings = 0;
+    fRoadProgress = 0;
+    counting_ = false;
+    if (Engine::TextLabel* t = textEarnings.Get()) Engine::Tween::KillAll(*t);
     lastMoney_ = Money();
 }
 
@@ -113,8 +178,9 @@ void ViewFinishController::OnStorageMoneyAmountChanged(float f) {
 }
 
 void ViewFinishController::WriteEarnings() {
+    // While the count runs it shows its own step; it ends on the exact sum.
     if (Engine::TextLabel* t = textEarnings.Get())
-        t->SetText("+" + LevelRun::GetPriceWithTags(fRunEarnings));
+        t->SetText("+" + LevelRun::GetPriceWithTags(counting_ ? shownEarnings_ : fRunEarnings));
 }
 
 }  // namespace Tavrik

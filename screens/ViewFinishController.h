@@ -19,10 +19,12 @@ namespace Tavrik {
 namespace Engine {
 class GameObject;
 class TextLabel;
+class Slider;
 }  // namespace Engine
 
 class LevelController;
 class GameMotor;
+class ConfettiBurst;
 class StorageEventsManager;
 
 class ViewFinishController : public ViewController {
@@ -39,6 +41,23 @@ class ViewFinishController : public ViewController {
     Engine::Ref<Engine::TextLabel> textWinTitle;  // "LEVEL 7" of the level just won
     Engine::Ref<Engine::TextLabel> textEarnings;  // "+$1.20K": the money this run earned
     float fRunEarnings = 0;                       // credits to the wallet since the run started
+    // Counts the earnings up when the win shows; may be none.
+    Engine::Ref<ConfettiBurst> confetti;  // bursts when the win shows (not with reduced motion)
+    static constexpr float kEarningsCountSeconds = 1.0f;
+
+    // Lose content written by the game; each may be unset.
+    Engine::Ref<Engine::TextLabel> textLoseProgress;  // "64% OF THE ROAD"
+    Engine::Ref<Engine::Slider> sliderLoseProgress;   // the same as a bar
+    Engine::Ref<Engine::TextLabel> textLoseBest;      // "BEST LINE 13"
+    Engine::Ref<Engine::TextLabel> textLoseTip;       // one short tip
+    std::vector<std::string> listTips;
+    float fRoadProgress = 0;  // how far along the road the run got, 0..1
+
+    // "64% OF THE ROAD" for 0.64; the fraction is clamped to 0..1 and rounded down, so
+    // a run that fell short of the end never reads 100%.
+    static std::string ProgressText(float fraction);
+    // "BEST LINE 13", or "" before any finish line was reached.
+    static std::string BestLineText(int highscore);
 
     ViewFinishController();
 
@@ -57,7 +76,14 @@ class ViewFinishController : public ViewController {
   private:
     void OnStartGame();
     void OnStorageMoneyAmountChanged(float f);
+    void OnLevelProgressValueChanged(float fMin, float fMax, float fVal);
     void WriteEarnings();
+    void WriteLoseDetails();
+
+    bool won_ = false;
+    int tipTurn_ = 0;
+    bool counting_ = false;  // the win's earnings are counting up
+    float shownEarnings_ = 0;
 
     float lastMoney_ = 0;
     Engine::Ref<LevelController> subscribedHub_;

@@ -1,5 +1,7 @@
 #include "screens/ViewPlayController.h"
 
+#include <cmath>
+
 #include "game-flow/GameMotor.h"
 #include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
@@ -72,7 +74,8 @@ void ViewPlayController::OnShow() {
     ReportScreenVisit(screenName);
     SetActive(trMetaPanelLevelStart.Get(), true);
     UpdateMetaPanel();
-    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelRun::GetPriceWithTags(Money()));
+    shownMoney_ = -1;  // at once
+    ShowMoney(Money());
 }
 
 void ViewPlayController::OnHide() {
@@ -144,8 +147,32 @@ void ViewPlayController::OnBtnUpgradeIncomeClick() {
         hub->IncomeLevelUpgrade(inv->GetIncomeLevel() + 1);
 }
 
+void ViewPlayController::ShowMoney(float f) {
+    Engine::TextLabel* t = textMoney.Get();
+    if (!t) return;
+    Engine::Tween::KillAll(*t);
+    // Money earned in a run counts up to the new amount, each step the price text of
+    // an amount in between; a purchase or a new game shows the amount at once.
+    GameMotor* motor = GameMotor::Instance();
+    LevelData* data = LevelRun::Data();
+    bool inRun = motor && motor->IsPlaying() && data && data->bIsFirstTouchOccured;
+    if (!inRun || f <= shownMoney_) {
+        shownMoney_ = f;
+        t->SetText(LevelRun::GetPriceWithTags(f));
+        return;
+    }
+    Engine::Ref<ViewPlayController> self = this;
+    Engine::Ref<Engine::TextLabel> label = t;
+    // Whole amounts on the way (no flicker of cents), the exact one at the end.
+    Engine::Tween::Float(*t, shownMoney_, f, kMoneyCountSeconds, [self, label, f](float v) {
+        float shown = v < f ? std::floor(v) : f;
+        if (ViewPlayController* c = self.Get()) c->shownMoney_ = shown;
+        if (Engine::TextLabel* l = label.Get()) l->SetText(LevelRun::GetPriceWithTags(shown));
+    }).SetEase(Engine::Ease::OutQuad);
+}
+
 void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
-    if (Engine::TextLabel* t = textMoney.Get()) t->SetText(LevelRun::GetPriceWithTags(f));
+    ShowMoney(f);
     if (Engine::RectTransform* icon = trMoneyIcon.Get()) {
         Engine::Tween::CompleteAll(icon->GetTransform(), false);
         Engine::Tween::PunchScale(icon->GetTransform(), {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);

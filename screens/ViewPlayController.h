@@ -70,6 +70,10 @@ class ViewPlayController : public ViewController {
 
     Engine::Sequence ShowControlsHelpers(bool bShow);
 
+    // Seconds the wallet takes to count up to money earned in a run.
+    static constexpr float kMoneyCountSeconds = 0.6f;
+    float ShownMoney() const { return shownMoney_; }
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -81,12 +85,14 @@ class ViewPlayController : public ViewController {
     void OnScoreValueChanged();
     void OnFirstTouchOccured();
     void OnStorageMoneyAmountChanged(float f);
+    void ShowMoney(float f);
     void RefreshButton(MetaButtonController* button, int level, float price,
                        Engine::TextLabel* levelLabel, Engine::TextLabel* priceLabel);
 
     Engine::Ref<GameMotor> subscribedMotor_;
     Engine::Ref<LevelController> subscribedHub_;
     Engine::Ref<StorageEventsManager> subscribedStorage_;
+    float shownMoney_ = -1;  // the amount the wallet shows; below 0 before the first
 };
 
 }  // namespace Tavrik

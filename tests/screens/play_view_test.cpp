@@ -257,3 +257,35 @@ TEST_CASE("the play view's home button leaves the run for the main view, a level
     CHECK(visible == std::vector<std::string>{"ViewMain"});
     CHECK(p.services.log.Contains("GameMotor.ExitGame"));
 }
+
+TEST_CASE("money earned in a run counts up in the wallet through prices in between") {
+    Play p;
+    p.inv->SetMoneyAmount(100);
+    CHECK(p.view->textMoney->Text() == "$100");  // before the run: at once
+    REQUIRE(p.motor().IsPlaying());
+    p.datas().OnFirstTouchOccured();
+    p.inv->IncreaseMoneyAmount(1000);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 60; ++i) {
+        if (shown.empty() || shown.back() != p.view->textMoney->Text())
+            shown.push_back(p.view->textMoney->Text());
+        p.step(1);
+    }
+    CHECK(shown.front() == "$100");
+    CHECK(shown.back() == "$1.10K");
+    CHECK(shown.size() > 5);
+    // Every step is the price text of an amount between the two, rising.
+    float last = 100;
+    for (const std::string& s : shown) {
+        bool matches = false;
+        for (float v = last; v <= 1100 && !matches; v += 1)
+            if (LevelManager::GetPriceWithTags(v) == s) {
+                matches = true;
+                last = v;
+            }
+        CHECK_MESSAGE(matches, s);
+    }
+    // Spending shows at once.
+    p.inv->SetMoneyAmount(300);
+    CHECK(p.view->textMoney->Text() == "$300");
+}

@@ -8,6 +8,8 @@
 #include "feedback/AudioManager.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/HapticsHelper.h"
+#include "game-flow/LevelRun.h"
+#include "game-flow/ReducedMotion.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
@@ -15,7 +17,9 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScreenView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
+#include "screens/ConfettiBurst.h"
 #include "screens/SettingsToggle.h"
 #include "screens/UIManager.h"
 #include "screens/ViewFinishController.h"
@@ -349,5 +353,59 @@ TEST_CASE("each view reports its screen visit as it shows") {
         r.act(g);
         g.world.advance(0.5);
         CHECK(visits() == r.reported);
+    }
+}
+
+TEST_CASE("the lose view tells how far the run got, the best line and a tip") {
+    struct Row {
+        float fraction;
+        const char* text;
+    };
+    for (Row r :
+         {Row{0, "0% OF THE ROAD"}, Row{0.64f, "64% OF THE ROAD"}, Row{0.999f, "99% OF THE ROAD"},
+          Row{1, "100% OF THE ROAD"}, Row{1.5f, "100% OF THE ROAD"}, Row{-0.2f, "0% OF THE ROAD"}})
+        CHECK(ViewFinishController::ProgressText(r.fraction) == r.text);
+    CHECK(ViewFinishController::BestLineText(0).empty());  // no finish line reached yet
+    CHECK(ViewFinishController::BestLineText(13) == "BEST LINE 13");
+
+    Game g;
+    ViewFinishController& f = g.finish();
+    Engine::Preferences().SetInt("Stats_Highscore", 21);
+    g.hub().ChangeLevelProgressValue(0, 1, 0.42f);
+    g.hub().FailLevel();
+    CHECK(f.textLoseProgress->Text() == "42% OF THE ROAD");
+    CHECK(f.sliderLoseProgress->Value() == doctest::Approx(0.42f));
+    CHECK(f.textLoseBest->Text() == "BEST LINE 21");
+    std::string tip = f.textLoseTip->Text();
+    CHECK(std::find(f.listTips.begin(), f.listTips.end(), tip) != f.listTips.end());
+    f.OnLevelFailed();  // the same level failed again: the next tip
+    CHECK(f.textLoseTip->Text() != tip);
+}
+
+TEST_CASE(
+    "a won level's view counts the earnings up and throws confetti, unless motion is reduced") {
+    for (bool reduced : {false, true}) {
+        CAPTURE(reduced);
+        Game g;
+        ViewFinishController& f = g.finish();
+        ReducedMotion::Set(reduced);
+        InventoryManager::Instance()->IncreaseMoneyAmount(1234);
+        g.hub().CompleteLevel();
+        g.motor().FinishGame(true);
+        std::vector<std::string> shown;
+        for (int i = 0; i < 120; ++i) {
+            g.step();
+            const std::string& t = f.textEarnings->Text();
+            if (shown.empty() || shown.back() != t) shown.push_back(t);
+        }
+        CHECK(shown.back() == "+" + LevelRun::GetPriceWithTags(f.fRunEarnings));
+        CHECK(f.fRunEarnings == doctest::Approx(1234));
+        CHECK(shown.size() > 5);  // it counted (not motion: it runs either way)
+        REQUIRE(f.confetti);
+        // The burst shows pieces for a while after the view appears.
+        CHECK((f.confetti->VisiblePieces() > 0) == !reduced);
+        g.world.advance(3);
+        CHECK(f.confetti->VisiblePieces() == 0);
+        ReducedMotion::Set(false);
     }
 }
