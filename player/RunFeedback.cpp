@@ -194,6 +194,7 @@ void RunFeedback::Show(const std::string& text, Engine::Color color, bool follow
     recent_ = -1;
     slot->age = 0;
     slot->follows = follows;
+    slot->quick = onFinish_;
     slot->at = at;
     Engine::Vec3 world = follows ? GetTransform().Position() + Engine::Vec3{0, 2.6f, 0} + at : at;
     OnPopupShown.Raise(text, world);
@@ -209,8 +210,11 @@ void RunFeedback::SetCounter(const std::string& text, Engine::Color color) {
 
 Engine::Vec3 RunFeedback::BlockAhead() const {
     // The touched block stands just ahead of the character; the number rides along
-    // with the character, which runs on through the line.
-    return GetTransform().Forward() * 1.6f + Engine::Vec3{0, -0.9f, 0};
+    // with the character, which runs on through the line, beside it and under the
+    // counter, on alternate sides for the lines that follow each other quickly.
+    const Engine::Transform& t = GetTransform();
+    float side = (blockTurn_++ % 2 == 0) ? 1.3f : -1.3f;
+    return t.Forward() * 1.2f + t.Right() * side + Engine::Vec3{0, -1.3f, 0};
 }
 
 void RunFeedback::Place(Engine::TextLabel& label, Engine::Vec3 world, float size,
@@ -239,14 +243,15 @@ void RunFeedback::OnAfterFrame() {
         Engine::TextLabel* label = p.label.Get();
         if (!label || p.age < 0) continue;
         p.age += dt;
-        float u = p.age / (fPopupLife > 0 ? fPopupLife : 0.8f);
+        float life = p.quick ? fPopupLife * 0.65f : fPopupLife;
+        float u = p.age / (life > 0 ? life : 0.8f);
         if (u >= 1) {
             p.age = -1;
             label->SetText("");
             continue;
         }
         Engine::Vec3 base = p.follows ? me + Engine::Vec3{0, 2.6f, 0} + p.at : p.at;
-        float rise = still ? 0 : kRise * (1 - (1 - u) * (1 - u));
+        float rise = still ? 0 : (p.quick ? 0.5f : kRise) * (1 - (1 - u) * (1 - u));
         // In at once, held, then faded over the last 40%.
         label->color.a = u < 0.6f ? 1 : std::max(0.0f, 1 - (u - 0.6f) / 0.4f);
         float pop = still || p.age > 0.12f ? 1 : 0.6f + 0.4f * (p.age / 0.12f);

@@ -73,6 +73,7 @@ class RunFeedback : public Engine::Component {
         Engine::Ref<Engine::TextLabel> label;
         float age = -1;       // seconds; below 0 when free
         bool follows = true;  // rides with the character, else stays where it was shown
+        bool quick = false;   // a finish line's: shorter and lower, the lines come fast
         Engine::Vec3 at;      // offset from the character, or the world spot
     };
     void Show(const std::string& text, Engine::Color color, bool follows, Engine::Vec3 at);
@@ -83,6 +84,7 @@ class RunFeedback : public Engine::Component {
 
     std::vector<Popup> popups_;
     Engine::Ref<Engine::TextLabel> counter_;
+    mutable int blockTurn_ = 0;
     int lastLevel_ = -1;
     int shownIndex_ = -1;  // the pop-up Show used last
     int recent_ = -1;      // the level change's pop-up that later ones may join

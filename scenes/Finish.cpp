@@ -1,6 +1,7 @@
 // The finish: the gate at the end of the road, the finish lines (a floor block with a
 // coloured band and a row of breakable items showing the line's damage level), the
 // podium piece with the character's spot, and the highscore marker.
+#include "level-objects/FinishGateController.h"
 #include "level-objects/LevelEndLineController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -51,6 +52,7 @@ Template FinishGateTemplate(const TemplateNumbers& n) {
                 SetMesh(o, mesh, material);
                 WorldLabel(o.GetScene(), o, "Title", "FINISH", {0, 6.5f, -0.35f}, {0, 0},
                            {0, 0, 0, 0}, 110, {0.1f, 0.12f, 0.2f, 1});
+                o.AddComponent<FinishGateController>();
             }};
 }
 

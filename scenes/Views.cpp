@@ -40,8 +40,8 @@ namespace {
 // from the bottom to the top is never seen as a jump.
 class PlateEdgeFade : public Component {
   public:
-    float solidUntil = 300;  // |height| up to which the plate is fully visible
-    float goneAt = 405;
+    float solidUntil = 350;  // |height| up to which the plate is fully visible
+    float goneAt = 410;      // the wrap's height: gone before it jumps
 
     PlateEdgeFade() { wantsFrame_ = false; }
 
@@ -136,10 +136,13 @@ void BuildLoadingView(Scene& scene, Transform* canvas, UIManager& ui) {
 
 // The board: six rival slots around the player's plate in the middle.
 GameObject& BuildLeaderBoard(Scene& scene, Transform* parent) {
-    GameObject& root = Node(scene, "LeaderBoard", parent, {{0.5f, 0.5f}, {0, -130}, {820, 840}});
+    GameObject& root = Node(scene, "LeaderBoard", parent, {{0.5f, 0.5f}, {0, -165}, {820, 840}});
     root.SetActive(false);
     Transform* t = &root.GetTransform();
-    Panel(scene, "Backdrop", t, {{0.5f, 0.5f}, {0, 0}, {860, 880}}, Color(1, 1, 1, 0.08f));
+    // A solid panel tall enough for the reel's whole swing (the plates wrap at 410 up
+    // and down and fade out before), so nothing is drawn over its edge and the world
+    // never shows through.
+    Panel(scene, "Backdrop", t, {{0.5f, 0.5f}, {0, 0}, {880, 940}}, Color(0.11f, 0.13f, 0.24f, 1));
     auto& board = root.AddComponent<LeaderBoardController>();
     const int offsets[] = {-3, -2, -1, 1, 2, 3};
     const float ys[] = {345, 230, 115, -115, -230, -345};

@@ -72,7 +72,7 @@ void HitFlash::OnFrame() {
         Apply(0);
         return;
     }
-    Apply(kPeak * (1 - u) * (1 - u));
+    Apply(kPeak * (1 - u * u));
 }
 
 }  // namespace Tavrik

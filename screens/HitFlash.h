@@ -1,6 +1,6 @@
 #pragma once
 // A brief red glow at the screen's edges when the character loses strength in a run
-// (an obstacle, a stronger rival): full at once, gone in 0.35 s. Nothing with
+// (an obstacle, a stronger rival): full at once, gone in 0.45 s. Nothing with
 // reduced motion. On a full-screen object of the play view whose CanvasGroup fades
 // the edge panels under it; it never takes touches.
 #include "platform/Component.h"
@@ -16,7 +16,7 @@ class LevelController;
 
 class HitFlash : public Engine::Component {
   public:
-    static constexpr float kDuration = 0.35f;
+    static constexpr float kDuration = 0.45f;
     static constexpr float kPeak = 0.7f;
 
     HitFlash() { wantsAfterFrame_ = false; }

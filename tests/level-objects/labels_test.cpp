@@ -5,6 +5,7 @@
 
 #include "game-flow/ReducedMotion.h"
 #include "level-objects/CharacterLevelBarController.h"
+#include "level-objects/FinishGateController.h"
 #include "platform/input/Input.h"
 #include "platform/render/Sprite.h"
 #include "support/ContactWorld.h"
@@ -160,4 +161,19 @@ TEST_CASE("a rival's cue tells stronger from weaker by its arrow and its brightn
     // Apart in grey as well: dark behind a stronger rival's arrow, light behind a weaker's.
     CHECK(weakPanel - strongPanel > 0.6f);
     CHECK(bar.srCuePanel->IsVisible());
+}
+
+TEST_CASE("the finish gate sinks into the road when the character reaches the road's end") {
+    PlayerWorld w;
+    Engine::GameObject& gate = w.world.scene().CreateObject("Gate");
+    FinishGateController& g = gate.AddComponent<FinishGateController>();
+    w.Start();
+    w.FirstTouch();
+    w.step(10);
+    CHECK(gate.GetTransform().LocalScale().y == doctest::Approx(1));
+    w.hub().PlayerReachedRoadEnd(1.0);
+    CHECK(g.IsSinking());
+    w.advance(FinishGateController::kSinkSeconds + 0.1);
+    CHECK(gate.GetTransform().LocalScale().y == doctest::Approx(0).epsilon(0.001));
+    CHECK(gate.GetTransform().LocalScale().x == doctest::Approx(1));
 }

@@ -1,0 +1,31 @@
+#pragma once
+// The finish gate at the road's end. When the character reaches the end of the road
+// the camera pulls back over the gate, which would pass between the camera and the
+// character with its big title: the gate sinks into the road instead, in 0.3 s.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace Tavrik {
+
+class LevelController;
+
+class FinishGateController : public Engine::Component {
+  public:
+    static constexpr float kSinkSeconds = 0.3f;
+
+    FinishGateController() { wantsFrame_ = wantsAfterFrame_ = false; }
+
+    void OnPlayerReachedRoadEnd(double dPercent);
+    bool IsSinking() const { return sinking_; }
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroyed() override;
+
+  private:
+    bool sinking_ = false;
+    Engine::Ref<LevelController> subscribedHub_;
+};
+
+}  // namespace Tavrik
