@@ -14,18 +14,22 @@ struct FloatField {
     const char* name;
     float LevelMetaDataSO::*field;
     float max;
+    float min = 0;
 };
 struct IntField {
     const char* name;
     int LevelMetaDataSO::*field;
     int max;
+    int min = 0;
 };
 
 // Every value is at least 0; the upper bounds only keep a typo from building a level
-// of a million objects or a price that is already infinite.
+// of a million objects or a price that is already infinite. What a level needs to end
+// is above 0: the speed along the finish stretch (at 0 the character stands at the
+// road's end for ever) and the stretch's blocks.
 const FloatField kFloats[] = {
     {"fPlayerForwardSpeedInMultipliersStep", &LevelMetaDataSO::fPlayerForwardSpeedInMultipliersStep,
-     1000},
+     1000, 0.01f},
     {"fRangeUpgradeLevelPriceStartLevel", &LevelMetaDataSO::fRangeUpgradeLevelPriceStartLevel,
      1e12f},
     {"fRangeUpgradeLevelPriceMultiplierPerLevel",
@@ -54,7 +58,7 @@ const IntField kInts[] = {
     {"nMoneyEarningPerLevelEndItem", &LevelMetaDataSO::nMoneyEarningPerLevelEndItem, 1000000000},
     {"nMoneyEarningForReachingToPodium", &LevelMetaDataSO::nMoneyEarningForReachingToPodium,
      1000000000},
-    {"nRoadFinishPtsBlocksCount", &LevelMetaDataSO::nRoadFinishPtsBlocksCount, 1000},
+    {"nRoadFinishPtsBlocksCount", &LevelMetaDataSO::nRoadFinishPtsBlocksCount, 1000, 1},
     {"nMaxJumpUpRampsInLevel", &LevelMetaDataSO::nMaxJumpUpRampsInLevel, 1000},
     {"nMaxSpeedUpTriggersInLevel", &LevelMetaDataSO::nMaxSpeedUpTriggersInLevel, 1000},
     {"nMovingObstaclesSpawnLevelMin", &LevelMetaDataSO::nMovingObstaclesSpawnLevelMin, 1000000},
@@ -87,7 +91,7 @@ std::shared_ptr<const LevelMetaDataSO> LoadLevelMetaData(const std::string& relP
         auto it = j.find(f.name);
         if (it == j.end()) continue;
         double v = it->is_number() ? it->get<double>() : NAN;
-        if (std::isfinite(v) && v >= 0 && v <= f.max)
+        if (std::isfinite(v) && v >= f.min && v <= f.max)
             (*meta).*f.field = static_cast<float>(v);
         else
             refused.push_back(f.name);
@@ -95,7 +99,8 @@ std::shared_ptr<const LevelMetaDataSO> LoadLevelMetaData(const std::string& relP
     for (const IntField& f : kInts) {
         auto it = j.find(f.name);
         if (it == j.end()) continue;
-        if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= f.max)
+        if (it->is_number_integer() && it->get<long long>() >= f.min &&
+            it->get<long long>() <= f.max)
             (*meta).*f.field = static_cast<int>(it->get<long long>());
         else
             refused.push_back(f.name);

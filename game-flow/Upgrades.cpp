@@ -6,6 +6,7 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelMetaDataSO.h"
 #include "platform/Format.h"
+#include "platform/PreferenceStore.h"
 #include "storage/InventoryManager.h"
 
 namespace Tavrik::Upgrades {
@@ -79,6 +80,9 @@ bool Purchase(Upgrade u, int nNewLevel, LevelController* hub, const LevelMetaDat
     if (!inv) return false;
     float fCost = PriceOfNext(u, false, meta);
     if (!inv->HasEnoughMoney(fCost)) return false;
+    // The upgrade and its price (taken while the raise runs) reach the store together
+    // or not at all: a kill between the two writes leaves neither.
+    Engine::PreferenceTransaction purchase(Engine::Preferences());
     (inv->*RowOf(u).set)(nNewLevel);
     if (hub) (hub->*RowOf(u).raiseUpgraded)(nNewLevel, fCost);
     return true;

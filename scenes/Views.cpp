@@ -22,6 +22,7 @@
 #include "screens/ActivateWithView.h"
 #include "screens/ConfettiBurst.h"
 #include "screens/Icons.h"
+#include "screens/SaveNotice.h"
 #include "screens/SettingsToggle.h"
 #include "screens/UIManager.h"
 #include "screens/ViewFinishController.h"
@@ -359,6 +360,17 @@ void BuildViews(Scene& scene) {
     BuildPauseView(scene, canvas, ui);
     BuildSettingsView(scene, canvas, ui);
     BuildLoadingView(scene, canvas, ui);
+
+    // Over every view, under the level bar and the score: a line while progress is not
+    // being saved.
+    GameObject& watch = Node(scene, "SaveNotice", canvas, {{0.5f, 1}, {0, -455}, {860, 76}});
+    Image& pill = Panel(scene, "SaveNoticePill", &watch.GetTransform(),
+                        {{0.5f, 0.5f}, {0, 0}, {860, 76}}, Color(0.55f, 0.08f, 0.08f, 0.92f));
+    pill.raycastTarget = false;
+    Text(scene, "Text", &pill.GetTransform(), {{0.5f, 0.5f}, {0, 2}, {820, 60}},
+         SaveNotice::strText, 40, P::kWhite, false);
+    pill.GetGameObject().SetActive(false);
+    watch.AddComponent<SaveNotice>().notice = &pill.GetGameObject();
 }
 
 }  // namespace Tavrik

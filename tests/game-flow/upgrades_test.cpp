@@ -5,6 +5,15 @@
 #include <string>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/PreferenceStore.h"
+#include "platform/TempDir.h"
+#include "platform/backends/native/SqlitePreferenceStore.h"
+#endif
 #include "game-flow/LevelMetaDataSO.h"
 #include "support/FlowWorld.h"
 
@@ -160,3 +169,33 @@ TEST_CASE("the cumulative levels add the run's extras and never fall below 1") {
     w.datas().IncreaseExtraFireRate(-20);
     CHECK(w.manager->GetCummulativeFireRateLevel() == 1);
 }
+
+#ifndef __EMSCRIPTEN__
+TEST_CASE("a purchase killed between its two writes leaves the store with both or neither") {
+    for (bool killed : {true, false}) {
+        CAPTURE(killed);
+        TempDir dir;
+        std::string path = Engine::PreferenceStorePath(dir.Path());
+        pid_t child = fork();
+        REQUIRE(child >= 0);
+        if (child == 0) {
+            alarm(30);
+            UpgradeWorld w;
+            Engine::SetPreferences(Engine::OpenSqlitePreferenceStore(path));
+            w.inventory->SetMoneyAmount(350);
+            // The upgrade's level is written; the kill comes before the price is taken.
+            if (killed)
+                w.events->OnStorageStartingLevelChanged.Subscribe(&w, [](int) { raise(SIGKILL); });
+            w.hub().StartingLevelUpgrade(2);
+            Engine::SetPreferences(nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        CHECK(WIFSIGNALED(status) == killed);
+        auto store = Engine::OpenSqlitePreferenceStore(path);
+        CHECK(store->GetInt("StartingLevel", 1) == (killed ? 1 : 2));
+        CHECK(store->GetFloat("MoneyAmount") == (killed ? 350.0f : 250.0f));
+    }
+}
+#endif

@@ -59,6 +59,19 @@ TEST_CASE("the tuning asset falls back to its defaults with one log line") {
         CHECK(log.Contains("fMinJumpUpRampsDistance"));
         CHECK(log.Contains("nMovingObstaclesSpawnCountMax"));
     }
+    SUBCASE("what a level needs to end is above 0") {
+        assets.Write("tuning.json",
+                     R"({"fPlayerForwardSpeedInMultipliersStep": 0, "nRoadFinishPtsBlocksCount": 0,
+                         "fMinJumpUpRampsDistance": 0})");
+        auto meta = LoadLevelMetaData("tuning.json");
+        CHECK(meta->fPlayerForwardSpeedInMultipliersStep == 25);
+        CHECK(meta->nRoadFinishPtsBlocksCount == 20);
+        CHECK(meta->fMinJumpUpRampsDistance == 0);  // a distance may be 0
+        REQUIRE(log.Lines().size() == 1);
+        CHECK(
+            log.Contains("kept the default of fPlayerForwardSpeedInMultipliersStep, "
+                         "nRoadFinishPtsBlocksCount (not a number in range)"));
+    }
 }
 
 TEST_CASE("themes: 8-bit colours, empty slots for bad themes, a built-in first theme") {
