@@ -616,7 +616,7 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& pa
     r.reason = why;
     if (read) {
         r.outcome = PreferenceStoreOpen::Unsaved;
-        LogWarning("Preference store " + path + " cannot be written (" + why +
+        LogWarning("Preference store " + path + " is read but not written (" + why +
                    "); playing on from its values in memory" +
                    (retry ? ", saved once it can be written" : ", the file is left as it is"));
     } else {
