@@ -1,12 +1,38 @@
 // One frame of the engine loop over a scene of 1,000 objects with a few components
 // each: some with per-frame work, some with after-frame work, some only data; a
 // quarter of the objects hang under a parent, so world transforms go through it.
+// Second arg 1: also what a run under --levels or --input-script adds, an engine pump,
+// and a component that adds one component and destroys another each frame (the
+// first-frame and destruction queues are never empty). "allocs_per_frame" counts the
+// heap allocations of a frame (this program replaces the global operator new).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "platform/Time.h"
 #include "support/TestWorld.h"
+
+namespace {
+size_t g_allocations = 0;
+}  // namespace
+
+// Replacing the global pair is the standard's own way to count; the pair matches.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 using namespace Tavrik::Engine;
 using Tavrik::Testing::TestWorld;
@@ -53,6 +79,16 @@ struct Tag : Component {
     }
 };
 
+// Each frame adds a data component to its object and destroys the one added before.
+struct Churn : Component {
+    Component* last = nullptr;
+    Churn() { wantsAfterFrame_ = false; }
+    void OnFrame() override {
+        if (last) GetScene().Destroy(*last);
+        last = &GetGameObject().AddComponent<Tag>();
+    }
+};
+
 void BM_FrameLoop(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     TestWorld w;
@@ -68,15 +104,24 @@ void BM_FrameLoop(benchmark::State& state) {
         if (i % 5 == 0) o.AddComponent<Watcher>();
         if (!child) parent = &o;
     }
-    w.step();  // first frames out of the way
+    int pumped = 0;
+    if (state.range(1) == 1) {
+        s.CreateObject("churn").AddComponent<Churn>();
+        w.engine.CallEachFrame([&pumped] { return ++pumped > 0; });
+    }
+    w.step(3);  // first frames out of the way, the lists at their size
+    const size_t allocationsBefore = g_allocations;
     for (auto _ : state)
         w.engine.Step(w.dt);
     state.SetItemsProcessed(state.iterations() * objects);
     state.counters["objects"] = static_cast<double>(s.ObjectCount());
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations - allocationsBefore) /
+                                         static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(pumped);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLoop)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

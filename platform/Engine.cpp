@@ -102,16 +102,24 @@ void Engine::Step(float dt) {
 }
 
 void Engine::RunPumps() {
-    if (pumps_.empty()) return;
-    // A pump may add pumps: run the ones present now, keep the new ones for next frame.
-    std::vector<std::function<bool()>> running;
-    running.swap(pumps_);
-    std::vector<std::function<bool()>> kept;
-    for (auto& fn : running)
-        if (fn()) kept.push_back(std::move(fn));
+    if (pumps_.empty() || pumping_) return;
+    pumping_ = true;
+    // A pump may add pumps: run the ones present now, keep the new ones for next frame
+    // (after the kept ones). The two lists trade places and keep their room, so a
+    // frame with pumps allocates nothing.
+    runningPumps_.swap(pumps_);
+    size_t kept = 0;
+    for (size_t i = 0; i < runningPumps_.size(); ++i) {
+        if (!runningPumps_[i]()) continue;
+        if (kept != i) runningPumps_[kept] = std::move(runningPumps_[i]);
+        ++kept;
+    }
+    runningPumps_.resize(kept);
     for (auto& fn : pumps_)
-        kept.push_back(std::move(fn));
-    pumps_.swap(kept);
+        runningPumps_.push_back(std::move(fn));
+    pumps_.clear();
+    pumps_.swap(runningPumps_);
+    pumping_ = false;
 }
 
 void Engine::AdvanceLoads() {

@@ -106,6 +106,8 @@ class Engine {
     std::unique_ptr<Scene> scene_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::vector<std::function<bool()>> pumps_;
+    std::vector<std::function<bool()>> runningPumps_;  // this frame's, while they run
+    bool pumping_ = false;  // a pump stepping the engine runs no pumps in that step
     std::function<void()> inputStage_;
     std::vector<std::function<void()>> inputSources_;
     std::function<void(Scene&)> renderStage_;

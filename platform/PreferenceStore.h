@@ -1,7 +1,11 @@
 #pragma once
 // The device's preference store: key -> int, float or string, kept across launches.
 // A read of an absent key (or of a key holding another type) returns the caller's
-// default and writes nothing. Every write is durable when the call returns.
+// default and writes nothing. A write is read back at once; when it reaches the
+// disk is each store's own to say, in its header: the desktop store commits each one
+// before the call returns (outside a transaction, and while its file can be written)
+// and a power cut can still lose the last few; writes inside a transaction go
+// together at its outermost commit; while Saving() is false they are kept in memory.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Log.h"
+
 namespace Tavrik::Engine {
 
 // --- Component ---------------------------------------------------------------
@@ -196,20 +198,16 @@ void Scene::Live(Component& c, bool on) {
     // Components with no per-frame call at all (meshes, volumes, data) are kept apart,
     // so the frame's walks only visit those that step.
     if (!c.wantsFrame_ && !c.wantsAfterFrame_) {
-        if (on) {
-            c.liveIndex_ = quiet_.size();
-            quiet_.push_back(&c);
-        } else if (c.liveIndex_ < quiet_.size() && quiet_[c.liveIndex_] == &c) {
-            quiet_[c.liveIndex_] = nullptr;
-            ++quietGaps_;
-        }
+        if (on)
+            quiet_.Join(&c);
+        else
+            quiet_.Leave(&c);
         return;
     }
     if (on) {
         c.liveOrder_ = c.executionOrder_;
         if (c.liveOrder_ == 0) {
-            c.liveIndex_ = live_.size();
-            live_.push_back(&c);
+            live_.Join(&c);
         } else {
             // Placed by order at the next merge point (never while a stage walks).
             c.liveIndex_ = orderedPending_.size();
@@ -218,11 +216,14 @@ void Scene::Live(Component& c, bool on) {
         }
         return;
     }
-    std::vector<Component*>& list =
-        c.liveOrder_ == 0 ? live_ : (c.pendingOrdered_ ? orderedPending_ : ordered_);
+    if (c.liveOrder_ == 0) {
+        live_.Leave(&c);
+        return;
+    }
+    std::vector<Component*>& list = c.pendingOrdered_ ? orderedPending_ : ordered_;
     if (c.liveIndex_ < list.size() && list[c.liveIndex_] == &c) {
         list[c.liveIndex_] = nullptr;
-        if (c.liveOrder_ != 0) orderedGaps_ = true;
+        orderedGaps_ = true;
     }
 }
 
@@ -256,9 +257,7 @@ void Scene::ForEachLive(F&& call) {
         if (c && c->liveOrder_ > 0) break;
         if (c) call(*c);
     }
-    size_t n = live_.size();
-    for (size_t k = 0; k < n; ++k)
-        if (Component* c = live_[k]) call(*c);
+    live_.ForEach([&call](Component* c) { call(*c); });
     for (; i < nOrdered; ++i)
         if (Component* c = ordered_[i]) call(*c);
 }
@@ -293,11 +292,12 @@ void Scene::AddSystem(FrameStage stage, std::type_index type, std::unique_ptr<Sc
 }
 
 void Scene::RunFirstFrames() {
-    // Components enabled by a first frame get theirs in this same stage.
-    for (int guard = 0; !startQueue_.empty() && guard < 64; ++guard) {
-        std::vector<Ref<Component>> queue;
-        queue.swap(startQueue_);
-        for (auto& r : queue) {
+    // Components enabled by a first frame get theirs in this same stage, up to a
+    // limit: past it the rest wait for the next frame.
+    int round = 0;
+    for (; !startQueue_.empty() && round < kMaxRounds; ++round) {
+        starting_.swap(startQueue_);
+        for (auto& r : starting_) {
             Component* c = r.Get();
             if (!c) continue;
             c->queuedForStart_ = false;
@@ -306,7 +306,12 @@ void Scene::RunFirstFrames() {
             c->started_ = true;
             c->OnFirstFrame();
         }
+        starting_.clear();
     }
+    if (!startQueue_.empty())
+        LogWarning("Scene '" + name_ + "': first frames kept enabling more components for " +
+                   std::to_string(round) + " rounds; " + std::to_string(startQueue_.size()) +
+                   " wait for the next frame");
 }
 
 void Scene::StepSystems(bool inputStage) {
@@ -337,36 +342,18 @@ void Scene::RunFrame() {
 
     ProcessDestroyQueue();
 
-    // Close the gaps left by components that stopped during the frame.
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
-        if (!live_[r]) continue;
-        live_[w] = live_[r];
-        live_[w]->liveIndex_ = w;
-        ++w;
-    }
-    live_.resize(w);
-    // The quiet list is compacted only once it is mostly gaps (a level cleared).
-    if (quietGaps_ * 2 > quiet_.size()) {
-        size_t q = 0;
-        for (size_t r = 0; r < quiet_.size(); ++r) {
-            if (!quiet_[r]) continue;
-            quiet_[q] = quiet_[r];
-            quiet_[q]->liveIndex_ = q;
-            ++q;
-        }
-        quiet_.resize(q);
-        quietGaps_ = 0;
-    }
+    // Close the gaps left by components that stopped during the frame (the quiet
+    // list closes up by itself once it is mostly gaps, as when a level is cleared).
+    live_.Compact();
     MergeOrdered();
 }
 
 void Scene::SendAppPause(bool paused) {
     std::vector<Ref<Component>> comps;
     MergeOrdered();
-    for (Component* c : live_)
+    for (Component* c : live_.Items())
         if (c) comps.emplace_back(c);
-    for (Component* c : quiet_)
+    for (Component* c : quiet_.Items())
         if (c) comps.emplace_back(c);
     for (Component* c : ordered_)
         if (c) comps.emplace_back(c);
@@ -375,12 +362,13 @@ void Scene::SendAppPause(bool paused) {
 }
 
 void Scene::ProcessDestroyQueue() {
-    // Handlers of OnDestroyed may destroy more; keep going until nothing is left.
-    for (int guard = 0; guard < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty());
-         ++guard) {
-        std::vector<Ref<Component>> comps;
-        comps.swap(destroyComponents_);
-        for (auto& r : comps) {
+    // Handlers of OnDestroyed may destroy more; keep going until nothing is left, up
+    // to a limit: past it the rest go at the end of the next frame.
+    int round = 0;
+    for (; round < kMaxRounds && (!destroyObjects_.empty() || !destroyComponents_.empty());
+         ++round) {
+        destroyingComponents_.swap(destroyComponents_);
+        for (auto& r : destroyingComponents_) {
             Component* c = r.Get();
             if (!c || c->destroyed_) continue;
             c->destroyed_ = true;
@@ -393,12 +381,18 @@ void Scene::ProcessDestroyQueue() {
             if (c->created_) c->OnDestroyed();
             DetachComponent(*c);
         }
-        std::vector<Ref<GameObject>> objs;
-        objs.swap(destroyObjects_);
-        for (auto& r : objs)
+        destroyingComponents_.clear();
+        destroyingObjects_.swap(destroyObjects_);
+        for (auto& r : destroyingObjects_)
             if (GameObject* o = r.Get(); o && !o->destroyed_) Teardown(*o);
-        FreeBatch(objs);
+        FreeBatch(destroyingObjects_);
+        destroyingObjects_.clear();
     }
+    if (!destroyObjects_.empty() || !destroyComponents_.empty())
+        LogWarning("Scene '" + name_ + "': destruction kept destroying more for " +
+                   std::to_string(round) + " rounds; " +
+                   std::to_string(destroyObjects_.size() + destroyComponents_.size()) +
+                   " wait for the end of the next frame");
 }
 
 void Scene::Teardown(GameObject& obj) {

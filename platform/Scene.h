@@ -29,6 +29,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/Registry.h"
 #include "platform/Sequence.h"
 #include "platform/Template.h"
 
@@ -108,6 +109,11 @@ class Scene {
     void RunFrame();
     void SendAppPause(bool paused);
 
+    // The first-frame stage runs again for components enabled by first frames, and
+    // end-of-frame destruction again for what OnDestroyed destroyed, at most this many
+    // rounds a frame; past it a warning says so and the rest wait for the next frame.
+    static constexpr int kMaxRounds = 64;
+
     // Engine internals used by GameObject / Component / Transform.
     void RefreshActivation(GameObject& root);
     void RefreshComponent(Component& c);
@@ -132,25 +138,32 @@ class Scene {
     void FreeBatch(const std::vector<Ref<GameObject>>& objs);
     void DetachComponent(Component& c);
 
+    static size_t& LiveSlot(Component& c) { return c.liveIndex_; }
+    using LiveList = Registry<Component*, PointerSlot<Component, &Scene::LiveSlot>>;
+
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    // Enabled-and-active components of execution order 0, in enable order; null
-    // where one left mid-frame (closed up at the end of the frame).
-    std::vector<Component*> live_;
-    // Enabled-and-active components without OnFrame or OnAfterFrame; null where one left.
-    std::vector<Component*> quiet_;
-    size_t quietGaps_ = 0;
+    // Enabled-and-active components of execution order 0, in enable order (closed up
+    // at the end of each frame).
+    LiveList live_;
+    // Enabled-and-active components without OnFrame or OnAfterFrame.
+    LiveList quiet_;
     // Those of any other order, sorted by order (then enable order); newcomers wait
     // in orderedPending_ until a stage starts, so no walk ever sees an insertion.
     std::vector<Component*> ordered_;
     std::vector<Component*> orderedPending_;
     bool orderedGaps_ = false;
     std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> starting_;  // the round of startQueue_ being run
     // Shared stacks of the nested RefreshActivation / Teardown walks.
     std::vector<Ref<Component>> compWalk_;
     std::vector<Ref<GameObject>> objectWalk_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    // The round of the destroy queues being run (swapped with them, so both keep
+    // their room from frame to frame).
+    std::vector<Ref<GameObject>> destroyingObjects_;
+    std::vector<Ref<Component>> destroyingComponents_;
     std::vector<SystemSlot> systems_;
     std::vector<SceneSystem*> stepping_;  // systems_ as the stage began
     SequenceRunner sequences_;

@@ -1,5 +1,5 @@
 #pragma once
-// The one scene-wide instance of a component class, reachable from anywhere:
+// The one instance of a component class in the whole process, reachable from anywhere:
 //   class GameMotor : public Component, public SingleInstance<GameMotor> { ... };
 //   if (GameMotor* gm = GameMotor::Instance()) ...
 //
@@ -10,6 +10,11 @@
 // the one; an older one dying leaves the latest registered; when the registered
 // one dies asking gives none, even if an older one still lives (a scene holds one
 // of each, so a second is a mistake and the first is not brought back).
+//
+// Process-wide, not per scene: the registration is one static per class, shared by
+// every scene. While a scene loads, the new scene is built before the old one goes,
+// so for that moment two scenes hold one each: the new scene's (built last) is the
+// one, and the old one's dying leaves it registered.
 namespace Tavrik::Engine {
 
 template <class T>

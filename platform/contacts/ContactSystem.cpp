@@ -23,53 +23,51 @@ void Prefetch(const void* p) {
 constexpr size_t kInsertionSortLimit = 16;
 }  // namespace
 
+void ContactSystem::EntryPlace::Placed(Entry& e, size_t at) {
+    e.volume->slot_ = at;
+}
+
 void ContactSystem::Add(TriggerVolume& v) {
     v.id_ = nextId_++;
-    v.slot_ = entries_.size();
-    entries_.push_back({&v, &v.GetGameObject(), v.id_, nullptr});
+    entries_.Join({&v, &v.GetGameObject(), v.id_, nullptr});
     ++appended_;
 }
 
 void ContactSystem::Remove(TriggerVolume& v) {
-    if (v.slot_ >= entries_.size() || entries_[v.slot_].volume != &v) return;
+    const auto& items = entries_.Items();
+    if (v.slot_ >= items.size() || items[v.slot_].volume != &v) return;
     // Its pairs go with its id: a later Add gives it a new one.
-    entries_[v.slot_].volume = nullptr;
+    entries_.LeaveAt(v.slot_);
     v.id_ = 0;
-    ++holes_;
 }
 
 void ContactSystem::Compact() {
-    if (holes_ == 0) return;
+    if (entries_.Gaps() == 0) return;
     constexpr uint32_t kGone = ~0u;
-    std::vector<uint32_t> remap(entries_.size(), kGone);
-    size_t w = 0, spanned = 0;
-    for (size_t r = 0; r < entries_.size(); ++r) {
-        if (!entries_[r].volume) continue;
-        if (r < spanned_) ++spanned;
-        remap[r] = static_cast<uint32_t>(w);
-        entries_[w] = entries_[r];
-        entries_[w].volume->slot_ = w;
-        ++w;
-    }
-    entries_.resize(w);
+    remap_.assign(entries_.Size(), kGone);
+    size_t spanned = 0;
+    entries_.Compact([&](size_t from, size_t to) {
+        if (from < spanned_) ++spanned;
+        remap_[from] = static_cast<uint32_t>(to);
+    });
     // Spans keep their z order; the removed ones drop out.
     size_t ws = 0;
     for (Span sp : spans_) {
-        if (remap[sp.entry] == kGone) continue;
-        sp.entry = remap[sp.entry];
+        if (remap_[sp.entry] == kGone) continue;
+        sp.entry = remap_[sp.entry];
         spans_[ws++] = sp;
     }
     spans_.resize(ws);
     spanned_ = spanned;
-    holes_ = 0;
 }
 
 void ContactSystem::Sort() {
-    for (size_t i = spanned_; i < entries_.size(); ++i)
+    const auto& entries = entries_.Items();
+    for (size_t i = spanned_; i < entries.size(); ++i)
         spans_.push_back({0, 0, 0, 0, 0, 0, static_cast<uint32_t>(i)});
-    spanned_ = entries_.size();
+    spanned_ = entries.size();
     for (Span& sp : spans_) {
-        const WorldVolume& wv = *entries_[sp.entry].world;
+        const WorldVolume& wv = *entries[sp.entry].world;
         sp.minZ = wv.boundsMin.z;
         sp.maxZ = wv.boundsMax.z;
         sp.minX = wv.boundsMin.x;
@@ -98,7 +96,7 @@ void ContactSystem::Step() {
     Compact();
     // Most volumes stand still and answer from their cache; what costs is reaching
     // each one's memory, so the next ones are asked for ahead.
-    const size_t count = entries_.size();
+    const size_t count = entries_.Size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
             Prefetch(entries_[i + 8].volume);
@@ -108,6 +106,7 @@ void ContactSystem::Step() {
     }
     Sort();
 
+    const Entry* entries = entries_.Items().data();
     hits_.clear();
     size_t narrow = 0, candidates = 0;  // counted here, kept at the end
     const size_t n = spans_.size();
@@ -119,8 +118,8 @@ void ContactSystem::Step() {
             if (sb.minZ > sa.maxZ) break;
             if (sb.minX > sa.maxX || sa.minX > sb.maxX || sb.minY > sa.maxY || sa.minY > sb.maxY)
                 continue;
-            const Entry& a = entries_[sa.entry];
-            const Entry& b = entries_[sb.entry];
+            const Entry& a = entries[sa.entry];
+            const Entry& b = entries[sb.entry];
             if (a.owner == b.owner) continue;
             ++narrow;
             if (!Overlap(*a.world, *b.world)) continue;

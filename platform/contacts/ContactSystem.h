@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Ref.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/contacts/TriggerVolume.h"
 
@@ -33,7 +34,7 @@ class ContactSystem : public SceneSystem {
     explicit ContactSystem(Scene&) {}
     void Step() override;
 
-    size_t VolumeCount() const { return entries_.size() - holes_; }
+    size_t VolumeCount() const { return entries_.Count(); }
     // Pairs overlapping as of the last step.
     size_t OverlapCount() const { return pairs_.size(); }
     // Pairs the sweep looked at in the last step: those whose z ranges overlap, and
@@ -48,10 +49,15 @@ class ContactSystem : public SceneSystem {
 
   private:
     struct Entry {
-        TriggerVolume* volume;
+        TriggerVolume* volume;  // null: left (a tombstone until the next step)
         const GameObject* owner;
         uint32_t id;
         const WorldVolume* world;  // the volume's own, as of this step
+    };
+    struct EntryPlace {
+        static bool Empty(const Entry& e) { return e.volume == nullptr; }
+        static void Clear(Entry& e) { e.volume = nullptr; }
+        static void Placed(Entry& e, size_t at);
     };
     // What the sweep reads, kept small and in z order; `entry` indexes entries_.
     struct Span {
@@ -67,12 +73,14 @@ class ContactSystem : public SceneSystem {
     void Sort();
     void Deliver(TriggerVolume& self, TriggerVolume& other);
 
-    std::vector<Entry> entries_;   // in the order they were added
+    // In the order they were added; closed up only at the start of a step, since
+    // spans_ index it.
+    Registry<Entry, EntryPlace> entries_{false};
+    std::vector<uint32_t> remap_;  // old place -> new, while compacting
     std::vector<Span> spans_;      // by bounds' near z, as of the last step
     std::vector<Hit> hits_;        // this step's overlaps
     std::vector<uint64_t> pairs_;  // overlapping pair keys, sorted
     std::vector<uint64_t> next_;
-    size_t holes_ = 0;
     size_t appended_ = 0;
     size_t spanned_ = 0;  // entries_[0, spanned_) have a span
     size_t narrowTests_ = 0;

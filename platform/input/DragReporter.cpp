@@ -8,28 +8,18 @@
 namespace Tavrik::Engine {
 
 void DragSystem::Add(DragReporter* r) {
-    if (std::find(reporters_.begin(), reporters_.end(), r) == reporters_.end())
-        reporters_.push_back(r);
+    if (!reporters_.Contains(r)) reporters_.Join(r);
 }
 
 void DragSystem::Remove(DragReporter* r) {
-    auto it = std::find(reporters_.begin(), reporters_.end(), r);
-    if (it == reporters_.end()) return;
-    if (stepping_)
-        *it = nullptr;
-    else
-        reporters_.erase(it);
+    reporters_.Leave(r);
 }
 
 void DragSystem::Step() {
-    stepping_ = true;
     // Only the reporters listed as the stage began: one enabled by a drag handler
     // reports from the next frame.
-    size_t n = reporters_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (DragReporter* r = reporters_[i]) r->Report();
-    stepping_ = false;
-    reporters_.erase(std::remove(reporters_.begin(), reporters_.end(), nullptr), reporters_.end());
+    reporters_.ForEach([](DragReporter* r) { r->Report(); });
+    reporters_.Compact();
 }
 
 void DragReporter::OnEnable() {

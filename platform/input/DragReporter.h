@@ -19,6 +19,7 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 
 namespace Tavrik::Engine {
@@ -52,7 +53,8 @@ class DragReporter : public Component {
     friend class DragSystem;
     void Report();
     Vec2 last_{};
-    std::vector<int> ignored_;  // fingers that went down over the UI
+    std::vector<int> ignored_;   // fingers that went down over the UI
+    size_t dragSlot_ = kNoSlot;  // place in the DragSystem's list
 };
 
 // Steps the scene's enabled reporters in the input stage, in enable order.
@@ -65,8 +67,8 @@ class DragSystem : public SceneSystem {
     void Remove(DragReporter* r);
 
   private:
-    std::vector<DragReporter*> reporters_;
-    bool stepping_ = false;
+    static size_t& SlotOf(DragReporter& r) { return r.dragSlot_; }
+    Registry<DragReporter*, PointerSlot<DragReporter, &DragSystem::SlotOf>> reporters_;
 };
 
 }  // namespace Tavrik::Engine

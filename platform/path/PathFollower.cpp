@@ -120,35 +120,20 @@ void PathFollower::OnDisable() {
 // --- system ------------------------------------------------------------------------
 
 void PathFollowerSystem::Add(PathFollower* f) {
-    if (std::find(followers_.begin(), followers_.end(), f) == followers_.end())
-        followers_.push_back(f);
+    if (!followers_.Contains(f)) followers_.Join(f);
 }
 
 void PathFollowerSystem::Remove(PathFollower* f) {
-    auto it = std::find(followers_.begin(), followers_.end(), f);
-    if (it == followers_.end()) return;
-    if (stepping_)
-        *it = nullptr;
-    else
-        followers_.erase(it);
-}
-
-size_t PathFollowerSystem::Count() const {
-    return static_cast<size_t>(
-        std::count_if(followers_.begin(), followers_.end(), [](PathFollower* f) { return f; }));
+    followers_.Leave(f);
 }
 
 void PathFollowerSystem::Step() {
-    float dt = Time::DeltaTime();
-    stepping_ = true;
+    const float dt = Time::DeltaTime();
     // Followers enabled by a handler during this stage start next frame.
-    size_t n = followers_.size();
-    for (size_t i = 0; i < n; ++i) {
-        PathFollower* f = followers_[i];
-        if (f && f->UpdateMode() == PathUpdateMode::PerFrame) f->Step(dt);
-    }
-    stepping_ = false;
-    followers_.erase(std::remove(followers_.begin(), followers_.end(), nullptr), followers_.end());
+    followers_.ForEach([dt](PathFollower* f) {
+        if (f->UpdateMode() == PathUpdateMode::PerFrame) f->Step(dt);
+    });
+    followers_.Compact();
 }
 
 }  // namespace Tavrik::Engine

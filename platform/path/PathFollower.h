@@ -22,6 +22,7 @@
 #include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/path/SplinePath.h"
 
@@ -119,6 +120,8 @@ class PathFollower : public Component {
     PathSample sample_;
     uint64_t moves_ = 0;  // counts jumps by SetPercent / SetPath, to spot them in handlers
     std::vector<PassedNode> passed_;
+    size_t systemSlot_ = kNoSlot;  // place in the PathFollowerSystem's list
+    friend class PathFollowerSystem;
 };
 
 // Steps the scene's enabled followers in the path-follower stage.
@@ -130,11 +133,11 @@ class PathFollowerSystem : public SceneSystem {
     void Step() override;
     void Add(PathFollower* f);
     void Remove(PathFollower* f);
-    size_t Count() const;
+    size_t Count() const { return followers_.Count(); }
 
   private:
-    std::vector<PathFollower*> followers_;  // null where one left during a step
-    bool stepping_ = false;
+    static size_t& SlotOf(PathFollower& f) { return f.systemSlot_; }
+    Registry<PathFollower*, PointerSlot<PathFollower, &PathFollowerSystem::SlotOf>> followers_;
 };
 
 }  // namespace Tavrik::Engine

@@ -5,12 +5,14 @@
 // is destroyed). The lists span every scene, in the order the components were
 // enabled; whoever reads one picks the components of its own scene.
 //
-// A listed class derives from RenderListSlot, which remembers its place: leaving
-// empties that place (no search), and the gaps are closed up, order kept, when the
-// list is next read or once half of it is gaps. A level's hundreds of meshes leaving
-// one by one so cost linear time, not a search and a shift each.
+// A listed class derives from RenderListSlot, which remembers its place in the
+// list (a Registry, see platform/Registry.h): leaving empties that place, and the
+// gaps are closed up, order kept, when the list is next read or once half of it is
+// gaps. A level's hundreds of meshes leaving one by one so cost linear time.
 #include <cstddef>
 #include <vector>
+
+#include "platform/Registry.h"
 
 namespace Tavrik::Engine {
 
@@ -21,51 +23,26 @@ class RenderListSlot {
   private:
     template <class T>
     friend struct RenderList;
-    size_t renderListIndex_ = static_cast<size_t>(-1);
+    size_t renderListIndex_ = kNoSlot;
 };
 
 template <class T>
 struct RenderList {
     // Never holds a gap: the list is closed up first when something left.
     static const std::vector<T*>& Items() {
-        State& s = Get();
-        if (s.gaps > 0) Compact(s);
-        return s.items;
+        List& l = Get();
+        l.Compact();
+        return l.Items();
     }
-    static void Join(T* c) {
-        State& s = Get();
-        Slot(c).renderListIndex_ = s.items.size();
-        s.items.push_back(c);
-    }
-    static void Leave(T* c) {
-        State& s = Get();
-        size_t& at = Slot(c).renderListIndex_;
-        if (at < s.items.size() && s.items[at] == c) {
-            s.items[at] = nullptr;
-            if (++s.gaps * 2 > s.items.size()) Compact(s);
-        }
-        at = static_cast<size_t>(-1);
-    }
+    static void Join(T* c) { Get().Join(c); }
+    static void Leave(T* c) { Get().Leave(c); }
 
   private:
-    struct State {
-        std::vector<T*> items;
-        size_t gaps = 0;
-    };
-    static RenderListSlot& Slot(T* c) { return static_cast<RenderListSlot&>(*c); }
-    static void Compact(State& s) {
-        size_t w = 0;
-        for (T* c : s.items) {
-            if (!c) continue;
-            Slot(c).renderListIndex_ = w;
-            s.items[w++] = c;
-        }
-        s.items.resize(w);
-        s.gaps = 0;
-    }
-    static State& Get() {
-        static State state;
-        return state;
+    static size_t& SlotOf(T& c) { return static_cast<RenderListSlot&>(c).renderListIndex_; }
+    using List = Registry<T*, PointerSlot<T, &RenderList::SlotOf>>;
+    static List& Get() {
+        static List list;
+        return list;
     }
 };
 

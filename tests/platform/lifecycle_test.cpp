@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "support/TestWorld.h"
 
@@ -453,4 +454,76 @@ TEST_CASE("an activation walk survives nested walks and objects freed under it")
                                               "k.enable", "f.create", "f.enable", "l1.create",
                                               "l1.enable", "l2.create", "l2.enable"});
     CHECK(s.ObjectCount() == 5);
+}
+
+namespace {
+
+// Each link's first frame adds the next link (on its own new object), so one frame's
+// first-frame stage keeps finding newcomers; `left` counts the links still to come.
+struct StartChain : Component {
+    int left = 0;
+    explicit StartChain(int n) : left(n) {}
+    void OnFirstFrame() override {
+        ++g_started;
+        if (left > 0) GetScene().CreateObject("link").AddComponent<StartChain>(left - 1);
+    }
+    static inline int g_started = 0;
+};
+
+// Each link's OnDestroyed destroys the next object of the chain.
+struct DestroyChain : Component {
+    GameObject* next = nullptr;
+    void OnDestroyed() override {
+        ++g_destroyed;
+        if (next) GetScene().Destroy(*next);
+    }
+    static inline int g_destroyed = 0;
+};
+
+}  // namespace
+
+TEST_CASE("first-frame and destroy rounds past the cap warn and carry on next frame") {
+    // A chain that fits takes one frame and says nothing; one a round too long is cut at
+    // the cap with one warning, and the rest runs in the next frame.
+    const int cap = Scene::kMaxRounds;
+    for (int links : {cap, cap + 1}) {
+        CAPTURE(links);
+        const bool cut = links > cap;
+        TestWorld w;
+        RecordingLogSink log;
+        StartChain::g_started = 0;
+        w.scene().CreateObject("link").AddComponent<StartChain>(links - 1);
+        w.step();
+        CHECK(StartChain::g_started == (cut ? cap : links));
+        REQUIRE(log.Warnings().size() == (cut ? 1u : 0u));
+        if (cut)
+            CHECK(log.Warnings()[0] ==
+                  "Scene 'Test': first frames kept enabling more components for 64 rounds; 1 "
+                  "wait for the next frame");
+        log.Clear();
+        w.step();
+        CHECK(StartChain::g_started == links);
+        CHECK(log.Warnings().empty());
+
+        DestroyChain::g_destroyed = 0;
+        std::vector<GameObject*> chain;
+        for (int i = 0; i < links; ++i)
+            chain.push_back(&w.scene().CreateObject("d" + std::to_string(i)));
+        for (int i = 0; i < links; ++i) {
+            auto& d = chain[static_cast<size_t>(i)]->AddComponent<DestroyChain>();
+            if (i + 1 < links) d.next = chain[static_cast<size_t>(i) + 1];
+        }
+        const size_t before = w.scene().ObjectCount();
+        w.scene().Destroy(*chain[0]);
+        w.step();
+        CHECK(DestroyChain::g_destroyed == (cut ? cap : links));
+        REQUIRE(log.Warnings().size() == (cut ? 1u : 0u));
+        if (cut)
+            CHECK(log.Warnings()[0] ==
+                  "Scene 'Test': destruction kept destroying more for 64 rounds; 1 wait for "
+                  "the end of the next frame");
+        w.step();
+        CHECK(DestroyChain::g_destroyed == links);
+        CHECK(w.scene().ObjectCount() == before - static_cast<size_t>(links));
+    }
 }
