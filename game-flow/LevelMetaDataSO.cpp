@@ -1,5 +1,7 @@
 #include "game-flow/LevelMetaDataSO.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <vector>
 

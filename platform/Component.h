@@ -31,7 +31,9 @@
 // places itself before the labels that turn to face it with a negative order
 // (the scene's build order then no longer matters).
 #include <string>
+#include <vector>
 
+#include "platform/Event.h"
 #include "platform/Ref.h"
 #include "platform/Sequence.h"
 
@@ -45,7 +47,7 @@ class TriggerVolume;
 class Component : public Lifetime {
   public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override { EndOwnedSubscriptions(); }
 
     GameObject& GetGameObject() const { return *owner_; }
     Transform& GetTransform() const;
@@ -60,6 +62,13 @@ class Component : public Lifetime {
     SequenceHandle StartSequence(Sequence seq);
     void StopSequence(SequenceHandle h);
     void StopAllSequences();
+
+    // Keeps an event subscription until this component is next disabled (it ends
+    // right after OnDisable, which also runs before destruction) or, if it is not
+    // enabled by then, until it is freed. Made in OnEnable, it so lasts exactly
+    // while the component is enabled (see Event.h):
+    //   void OnEnable() override { Own(hub->OnWin.Subscribe(this, &Me::Win)); }
+    void Own(Subscription s) { owned_.push_back(std::move(s)); }
 
   protected:
     virtual void OnCreate() {}
@@ -84,6 +93,13 @@ class Component : public Lifetime {
     friend class Scene;
     friend struct ComponentCalls;
     friend class GameObject;
+    void EndOwnedSubscriptions() {
+        // Ending calls nothing back, so the list cannot change under this walk.
+        for (Subscription& s : owned_)
+            s.End();
+        owned_.clear();
+    }
+    std::vector<Subscription> owned_;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;

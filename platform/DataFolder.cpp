@@ -1,5 +1,7 @@
 #include "platform/DataFolder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>

@@ -5,7 +5,7 @@
 // leave it ("..", absolute) is refused.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Tavrik::Engine {
 

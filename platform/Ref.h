@@ -2,23 +2,29 @@
 // Weak references to scene objects and components. Every pointer that can
 // outlive its target is a Ref: once the engine frees the target (at the end of
 // the frame it was destroyed in, or with its scene), every Ref to it reads as
-// none. Cheap to copy; Get() is one atomic-free check.
+// none. Cheap to copy; Get() is one atomic-free check. Ask before you use:
+// `->` and `*` on a Ref that reads as none stop a debug build with an assertion
+// (a release build gets a null pointer).
+//
+// Which handle to hold. The engine has three kinds, each for its own kind of target:
+// - Ref<T> / LifeWatch (a life block): anything the scene owns and frees, that is,
+//   objects and components (T must derive from Lifetime). Also what an Event watches
+//   of its receivers, and LifeToken gives the same life to things that are not scene
+//   objects (an event, for the Subscriptions made on it).
+// - TweenHandle (a weak_ptr to the tween): a tween is owned by its scene's
+//   TweenSystem and shared while it steps; hold the handle to change or end it, it
+//   reads as inactive once the tween ended.
+// - SequenceHandle (an id): a sequence belongs to its component and is only ever
+//   asked about through that component's runner (IsRunning, Stop, WaitFor), so a
+//   number is all it takes; ids are never reused.
+// New code picks by the target: a scene object or component is always a Ref.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <type_traits>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIK_LIFETIME_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIK_LIFETIME_POOL 0
-#endif
-#endif
-#ifndef TAVRIK_LIFETIME_POOL
-#define TAVRIK_LIFETIME_POOL 1
-#endif
+#include "platform/LifetimePool.h"
 
 namespace Tavrik::Engine {
 
@@ -66,55 +72,6 @@ struct LifeBlock {
     }
 };
 
-// Objects and components are made by the thousand when a level is built and freed
-// together when it is cleared, and the next level asks for the same sizes again: their
-// memory goes back to free lists by size (16-byte steps up to 512 bytes) for the next
-// ones instead of through the general allocator each time. Main thread only, like
-// the objects themselves. Address-sanitized builds use the general allocator, so every
-// use after free is still caught.
-struct LifetimePool {
-    static constexpr std::size_t kStep = 16, kLargest = 512;
-    static void* Allocate(std::size_t size) {
-#if TAVRIK_LIFETIME_POOL
-        if (size > 0 && size <= kLargest) {
-            Free*& head = Head(size);
-            if (Free* f = head) {
-                head = f->next;
-                return f;
-            }
-            return ::operator new(Rounded(size));
-        }
-#endif
-        return ::operator new(size);
-    }
-    static void Release(void* p, std::size_t size) {
-#if TAVRIK_LIFETIME_POOL
-        if (p && size > 0 && size <= kLargest) {
-            Free* f = static_cast<Free*>(p);
-            Free*& head = Head(size);
-            f->next = head;
-            head = f;
-            return;
-        }
-#else
-        (void)size;
-#endif
-        ::operator delete(p);
-    }
-
-  private:
-    struct Free {
-        Free* next;
-    };
-    static std::size_t Rounded(std::size_t size) {
-        return (size + kStep - 1) / kStep * kStep;
-    }
-    static Free*& Head(std::size_t size) {
-        static Free* heads[kLargest / kStep] = {};  // trivially destroyed
-        return heads[(size - 1) / kStep];
-    }
-};
-
 }  // namespace detail
 
 // Tells whether one object or component still lives, without pointing at it.
@@ -140,6 +97,8 @@ class LifeWatch {
     ~LifeWatch() { detail::LifeBlock::Drop(block_); }
 
     bool expired() const { return !block_ || !block_->alive; }
+    // Watches something (expired or not), as opposed to a LifeWatch made empty.
+    bool Watching() const { return block_ != nullptr; }
     void reset() {
         detail::LifeBlock::Drop(block_);
         block_ = nullptr;
@@ -147,6 +106,7 @@ class LifeWatch {
 
   private:
     friend class Lifetime;
+    friend class LifeToken;
     explicit LifeWatch(detail::LifeBlock* b) : block_(b) { detail::LifeBlock::Hold(block_); }
     detail::LifeBlock* block_ = nullptr;
 };
@@ -178,20 +138,50 @@ class Lifetime {
     detail::LifeBlock* life_;
 };
 
+// A life for something that is not a scene object but hands out LifeWatches (an
+// event, to the Subscriptions made on it): made on the first Watch, over when the
+// token is destroyed or End is called.
+class LifeToken {
+  public:
+    LifeToken() = default;
+    LifeToken(const LifeToken&) = delete;
+    LifeToken& operator=(const LifeToken&) = delete;
+    ~LifeToken() { End(); }
+    LifeWatch Watch() {
+        if (!block_) block_ = detail::LifeBlock::Make();
+        return LifeWatch(block_);
+    }
+    void End() {
+        if (!block_) return;
+        block_->alive = false;
+        detail::LifeBlock::Drop(block_);
+        block_ = nullptr;
+    }
+
+  private:
+    detail::LifeBlock* block_ = nullptr;
+};
+
 template <class T>
 class Ref {
   public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
+        static_assert(std::is_base_of_v<Lifetime, T>,
+                      "a Ref points at a scene object or component (a Lifetime)");
         if (p) life_ = static_cast<const Lifetime*>(p)->Watch();
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : ptr_(o.ptr_), life_(o.life_) {}
 
     T* Get() const { return life_.expired() ? nullptr : ptr_; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const {
+        T* p = Get();
+        assert(p && "a Ref used after its target was freed (or never set): check it first");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }

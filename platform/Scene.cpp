@@ -191,6 +191,7 @@ void Scene::RefreshComponent(Component& c) {
         c.notifiedEnabled_ = false;
         Live(c, false);
         c.OnDisable();
+        c.EndOwnedSubscriptions();
     }
 }
 
@@ -376,6 +377,7 @@ void Scene::ProcessDestroyQueue() {
                 c->notifiedEnabled_ = false;
                 Live(*c, false);
                 c->OnDisable();
+                c->EndOwnedSubscriptions();
             }
             sequences_.StopAllOf(c);
             if (c->created_) c->OnDestroyed();
@@ -411,6 +413,7 @@ void Scene::Teardown(GameObject& obj) {
             c->notifiedEnabled_ = false;
             Live(*c, false);
             c->OnDisable();
+            c->EndOwnedSubscriptions();
         }
         sequences_.StopAllOf(c);
         if (c->created_) c->OnDestroyed();

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClipLibrary.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 
 #include "platform/DataFolder.h"

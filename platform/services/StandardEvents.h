@@ -5,7 +5,7 @@
 // (one log line says so).
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Tavrik::Services {
 

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/Event.h"
+#include "support/TestWorld.h"
 
 using namespace Tavrik::Engine;
+using Tavrik::Testing::TestWorld;
 
 namespace {
 
@@ -199,4 +201,94 @@ TEST_CASE("many receivers leaving one by one keep the others in order") {
         CHECK(g_log.back() == "1.bonus2");
         CHECK(g_log.size() == want.size() + 1);
     }
+}
+
+namespace {
+
+// Listens to `event` while enabled, through an owned subscription.
+struct OwningListener : Component {
+    std::string name;
+    Event<OnScoreDelegate>* event = nullptr;
+    void OnEnable() override {
+        if (event) Own(event->Subscribe(this, &OwningListener::Score));
+    }
+    void Score(int v) { g_log.push_back(name + ".score" + std::to_string(v)); }
+};
+
+// Subscribes once and never unsubscribes (the fault the skip guards against).
+struct ForgetfulListener : Component {
+    void Score(int v) { g_log.push_back("forgetful.score" + std::to_string(v)); }
+};
+
+// Owns an event, as a hub does.
+struct EventOwner : Component {
+    Event<OnScoreDelegate> OnScore;
+};
+
+}  // namespace
+
+TEST_CASE("an owned subscription lasts exactly while its component is enabled") {
+    TestWorld w;
+    g_log.clear();
+    Event<OnScoreDelegate> e;
+    GameObject& o = w.scene().CreateObject("o");
+    auto& l = o.AddComponent<OwningListener>();
+    l.name = "l";
+    l.event = &e;
+    l.SetEnabled(false);
+    l.SetEnabled(true);  // owned in OnEnable
+    e.Raise(1);
+    l.SetEnabled(false);
+    e.Raise(2);
+    CHECK(e.Count() == 0);
+    l.SetEnabled(true);
+    o.SetActive(false);  // a parent switch disables it too
+    e.Raise(3);
+    o.SetActive(true);
+    e.Raise(4);  // subscribed once again, not twice
+    w.scene().Destroy(o);
+    w.step();
+    e.Raise(5);
+    CHECK(g_log == std::vector<std::string>{"l.score1", "l.score4"});
+    CHECK(e.Count() == 0);
+}
+
+TEST_CASE("a subscription ends its own entry, and nothing once its event is gone") {
+    g_log.clear();
+    Event<OnScoreDelegate> e;
+    Listener a{"a"}, b{"b"};
+    Subscription first = e.Subscribe(&a, &Listener::Score);
+    e.Subscribe(&b, &Listener::Score);
+    Subscription second = e.Subscribe(&a, &Listener::Score);
+    second.End();  // the later of the pair's two entries, not the first match
+    CHECK_FALSE(second.Active());
+    e.Raise(1);
+    CHECK(g_log == std::vector<std::string>{"a.score1", "b.score1"});
+    second.End();  // twice: nothing more
+    CHECK(e.Count() == 2);
+
+    // The event's owner is destroyed first: ending afterwards touches nothing.
+    TestWorld w;
+    GameObject& hub = w.scene().CreateObject("hub");
+    Subscription late = hub.AddComponent<EventOwner>().OnScore.Subscribe(&a, &Listener::Score);
+    CHECK(late.Active());
+    w.scene().Destroy(hub);
+    w.step();
+    CHECK_FALSE(late.Active());
+    late.End();
+}
+
+TEST_CASE("a raise skips a receiver that was freed without unsubscribing") {
+    TestWorld w;
+    g_log.clear();
+    Event<OnScoreDelegate> e;
+    GameObject& o = w.scene().CreateObject("o");
+    e.Subscribe(&o.AddComponent<ForgetfulListener>(), &ForgetfulListener::Score);
+    Listener keeper{"keeper"};
+    e.Subscribe(&keeper, &Listener::Score);
+    e.Raise(1);
+    w.scene().Destroy(o);
+    w.step();  // freed at the end of the frame
+    e.Raise(2);
+    CHECK(g_log == std::vector<std::string>{"forgetful.score1", "keeper.score1", "keeper.score2"});
 }

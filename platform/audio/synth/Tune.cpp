@@ -1,5 +1,7 @@
 #include "platform/audio/synth/Tune.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
