@@ -58,6 +58,7 @@ test("a second tab of the game plays on unsaved and never overwrites the first o
     assert.ok(await hasLine(second.page, "Current Level: 5"));  // it read the progress
     await writeUntilLine(second.page, "set-int Stats_MaxFinishedLevel 9",
       "another tab of the game has this site's progress open");
+    await waitForLine(second.page, "Save notice shown: progress is not being saved");
     assert.equal((await stored(first.page))[LEVEL_KEY], "i:4");
 
     // The first tab saves on as before.
@@ -65,6 +66,7 @@ test("a second tab of the game plays on unsaved and never overwrites the first o
     assert.equal((await stored(second.page))[LEVEL_KEY], "i:6");
     await first.page.waitForTimeout(500);
     assert.ok(!(await hasLine(first.page, "another tab")));
+    assert.ok(!(await hasLine(first.page, "Save notice shown")));
     await context.close();
   });
 
@@ -95,7 +97,7 @@ test("a storage that is full or switched off says so, and the game plays on", as
     const { page, errors } = await openGame(context, url);
     await waitForLine(page, "GameMotor.SetState: PLAYING");
     await writeUntilLine(page, "set-int Stats_MaxFinishedLevel 2", c.line);
-    assert.ok(await hasLine(page, "progress is not saved"), c.name);
+    await waitForLine(page, "Save notice shown: progress is not being saved");
     assert.deepEqual(errors, [], c.name);
     await context.close();
   }
