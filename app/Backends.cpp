@@ -103,11 +103,23 @@ class PageBackends : public RunBackends {
                  const std::function<bool()>& stop) override {
         return run_.Run(engine, maxFrames, stop);
     }
+    bool SystemPrefersReducedMotion() const override;
 
   private:
     Engine::Web::WebRun run_;
     Engine::Web::ConsoleAnalyticsSink analytics_;
 };
+
+// clang-format off
+EM_JS(int, TavrikPrefersReducedMotion, (), {
+    if (typeof window == "undefined" || !window.matchMedia) return 0;
+    return window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+// clang-format on
+
+bool PageBackends::SystemPrefersReducedMotion() const {
+    return TavrikPrefersReducedMotion() != 0;
+}
 
 // clang-format off
 EM_JS(void, TavrikPageFailed, (const char* why), {

@@ -25,6 +25,8 @@ class RunBackends {
                          const std::function<bool()>& stop) = 0;
     // Exit status of the run once it ended (a screenshot that could not be written: 1).
     virtual int ExitStatus() const { return 0; }
+    // The system's wish for less motion (a browser's prefers-reduced-motion).
+    virtual bool SystemPrefersReducedMotion() const { return false; }
 };
 
 // The log's sink for the run's own output: the terminal, or the browser's console.

@@ -12,6 +12,7 @@
 #include "app/LevelTally.h"
 #include "app/RunnerOptions.h"
 #include "app/StartupTimings.h"
+#include "game-flow/ReducedMotion.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
@@ -23,6 +24,7 @@
 #include "platform/render/Font.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelDump.h"
+#include "storage/ReducedMotionSetting.h"
 #include "storage/StorageKeys.h"
 #include "tools/RunnerBot.h"
 
@@ -210,6 +212,9 @@ int Run(const App::RunnerOptions& options) {
         RegisterGameScenes(engine);
         timings.Mark("scenes registered");
         std::unique_ptr<App::RunBackends> backends = App::ChooseBackends(engine, options);
+        if (backends)
+            ReducedMotion::Set(ReducedMotionSetting::FollowSystemOnFirstStart(
+                backends->SystemPrefersReducedMotion()));
         // Input from a script or the bot goes through the same path as a backend's.
         if (!options.inputScript.empty()) engine.AddInputSource([&script] { script.Feed(); });
         std::unique_ptr<RunnerBot> bot;

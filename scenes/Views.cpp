@@ -37,6 +37,16 @@ namespace P = Ui::Palette;
 
 namespace {
 
+// The settings card: rows of a switch each, the longest name ("REDUCED MOTION") on
+// one line at the label's size, clear of the switch.
+constexpr float kSettingsCardWidth = 960;
+constexpr float kSettingsRowWidth = 880;
+constexpr float kSettingsLabelLeft = 136;
+constexpr float kSettingsTrackWidth = 200;
+constexpr float kSettingsLabelWidth =
+    kSettingsRowWidth - kSettingsLabelLeft - kSettingsTrackWidth - 36 - 40;  // 40 clear
+constexpr float kSettingsLabelSize = 50;
+
 // Rival plates fade out towards the top and bottom of the board, so the reel's wrap
 // from the bottom to the top is never seen as a jump.
 class PlateEdgeFade : public Component {
@@ -251,33 +261,40 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.losePanelScreen = &lose;
 }
 
-void SettingsRow(Scene& scene, Transform* panel, float y, const char* label,
-                 SettingsToggle::Setting which, Icons::Id on, Icons::Id off) {
-    ButtonParts row =
-        MakeButton(scene, std::string("Toggle") + label, panel, {{0.5f, 1}, {0, y}, {760, 150}},
-                   Color(0.93f, 0.93f, 0.9f, 1), "", 0, 1, nullptr);
+// A settings row: its icon and name on the left, the switch on the right with its
+// state written inside the track, on the side the knob is not.
+RectTransform& SettingsRow(Scene& scene, Transform* panel, const char* label,
+                           SettingsToggle::Setting which, Icons::Id on, Icons::Id off) {
+    ButtonParts row = MakeButton(scene, std::string("Toggle") + label, panel,
+                                 {{0.5f, 1}, {0, 0}, {kSettingsRowWidth, 150}, {0.5f, 1}},
+                                 Color(0.93f, 0.93f, 0.9f, 1), "", 0, 1, nullptr);
     Transform* rt = &row.face->GetTransform();
-    TextLabel& icon = Text(scene, "Icon", rt, {{0, 0.5f}, {40, 0}, {90, 90}, {0, 0.5f}},
+    TextLabel& icon = Text(scene, "Icon", rt, {{0, 0.5f}, {36, 0}, {90, 90}, {0, 0.5f}},
                            Icons::Icon(on, ""), 64, P::kInk, false);
-    TextLabel& name = Text(scene, "Label", rt, {{0, 0.5f}, {140, 0}, {280, 90}, {0, 0.5f}}, label,
-                           58, P::kInk, false);
+    TextLabel& name =
+        Text(scene, "Label", rt,
+             {{0, 0.5f}, {kSettingsLabelLeft, 0}, {kSettingsLabelWidth, 90}, {0, 0.5f}}, label,
+             kSettingsLabelSize, P::kInk, false);
     name.alignment = TextAlignment::Left;
-    Image& track =
-        Panel(scene, "Track", rt, {{1, 0.5f}, {-40, 0}, {200, 100}, {1, 0.5f}}, P::kGreen);
+    Image& track = Panel(scene, "Track", rt,
+                         {{1, 0.5f}, {-36, 0}, {kSettingsTrackWidth, 100}, {1, 0.5f}}, P::kGreen);
     Transform* tt = &track.GetTransform();
-    Image& knob = Panel(scene, "Knob", tt, {{0.5f, 0.5f}, {40, 0}, {84, 84}}, P::kWhite);
-    TextLabel& state = Text(scene, "State", rt, {{1, 0.5f}, {-250, 0}, {90, 70}, {1, 0.5f}}, "ON",
-                            44, P::kInk, false);
-    state.alignment = TextAlignment::Right;
+    Image& knob = Panel(scene, "Knob", tt, {{0.5f, 0.5f}, {48, 0}, {84, 84}}, P::kWhite);
+    TextLabel& state =
+        Text(scene, "State", tt, {{0.5f, 0.5f}, {0, 0}, {100, 60}}, "ON", 40, P::kInk, false);
     auto& toggle = row.face->GetGameObject().AddComponent<SettingsToggle>();
     toggle.setting = which;
     toggle.button = row.button;
     toggle.imgTrack = &track;
     toggle.knob = knob.GetGameObject().GetComponent<RectTransform>();
+    toggle.knobTravel = 48;
     toggle.textState = &state;
+    toggle.stateTravel = 44;
     toggle.textIcon = &icon;
     toggle.iconOn = Icons::Icon(on, "");
     toggle.iconOff = Icons::Icon(off, "");
+    toggle.Refresh();  // its parts are set only now
+    return *row.root->GetComponent<RectTransform>();
 }
 
 void BuildSettingsView(Scene& scene, Transform* canvas, UIManager& ui) {
@@ -286,15 +303,25 @@ void BuildSettingsView(Scene& scene, Transform* canvas, UIManager& ui) {
     Dim(scene, t);
     view.GetGameObject().AddComponent<ViewSettingsController>().BindView(view);
     ui.viewSettings = &view;
-    Image& panel = Panel(scene, "Panel", t, {{0.5f, 0.5f}, {0, 0}, {880, 900}}, P::kPanel);
+    Image& panel =
+        Panel(scene, "Panel", t, {{0.5f, 0.5f}, {0, 0}, {kSettingsCardWidth, 900}}, P::kPanel);
     Transform* pt = &panel.GetTransform();
     Text(scene, "Title", pt, {{0.5f, 1}, {0, -110}, {600, 110}}, "SETTINGS", 84, P::kInk, false);
-    SettingsRow(scene, pt, -290, "MUSIC", SettingsToggle::Setting::Music, Icons::Id::Music,
-                Icons::Id::Music);
-    SettingsRow(scene, pt, -470, "SOUND", SettingsToggle::Setting::SoundFx, Icons::Id::SoundOn,
-                Icons::Id::SoundOff);
-    SettingsRow(scene, pt, -650, "VIBRATION", SettingsToggle::Setting::Vibration,
-                Icons::Id::Vibration, Icons::Id::Vibration);
+    auto& layout = panel.GetGameObject().AddComponent<SettingsPanelLayout>();
+    layout.panel = panel.GetGameObject().GetComponent<RectTransform>();
+    layout.rows.push_back(&SettingsRow(scene, pt, "MUSIC", SettingsToggle::Setting::Music,
+                                       Icons::Id::Music, Icons::Id::Music));
+    layout.rows.push_back(&SettingsRow(scene, pt, "SOUND", SettingsToggle::Setting::SoundFx,
+                                       Icons::Id::SoundOn, Icons::Id::SoundOff));
+    RectTransform& vibration =
+        SettingsRow(scene, pt, "VIBRATION", SettingsToggle::Setting::Vibration,
+                    Icons::Id::Vibration, Icons::Id::Vibration);
+    layout.rows.push_back(&vibration);
+    layout.vibrationRow = &vibration;
+    layout.rows.push_back(&SettingsRow(scene, pt, "REDUCED MOTION",
+                                       SettingsToggle::Setting::ReducedMotion, Icons::Id::Pause,
+                                       Icons::Id::Pause));
+    layout.Apply();
     Ref<UIManager> manager = &ui;
     Ref<ScreenView> self = &view;
     MakeButton(scene, "ButtonClose", pt, {{1, 1}, {30, 30}, {140, 140}, {1, 1}}, P::kRed,

@@ -1,12 +1,16 @@
 #include "screens/SettingsToggle.h"
 
 #include "feedback/AudioManager.h"
+#include "game-flow/ReducedMotion.h"
 #include "platform/GameObject.h"
+#include "platform/PreferenceStore.h"
+#include "platform/services/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "storage/GameSettingsManager.h"
+#include "storage/ReducedMotionSetting.h"
 
 namespace Tavrik {
 
@@ -19,6 +23,8 @@ int Read(const GameSettingsManager& s, SettingsToggle::Setting which) {
             return s.GetSoundFxIsEnabled();
         case SettingsToggle::Setting::Vibration:
             return s.GetVibrationIsEnabled();
+        case SettingsToggle::Setting::ReducedMotion:
+            return s.GetReducedMotionIsEnabled();
     }
     return 1;
 }
@@ -34,6 +40,7 @@ void SettingsToggle::OnEnable() {
         s->OnMusicActivationChanged.Subscribe(this, &SettingsToggle::Refresh);
         s->OnSfxActivationChanged.Subscribe(this, &SettingsToggle::Refresh);
         s->OnVibrationActivationChanged.Subscribe(this, &SettingsToggle::Refresh);
+        s->OnReducedMotionChanged.Subscribe(this, &SettingsToggle::Refresh);
         subscribed_ = s;
     }
     Refresh();
@@ -44,13 +51,25 @@ void SettingsToggle::OnDisable() {
         s->OnMusicActivationChanged.Unsubscribe(this, &SettingsToggle::Refresh);
         s->OnSfxActivationChanged.Unsubscribe(this, &SettingsToggle::Refresh);
         s->OnVibrationActivationChanged.Unsubscribe(this, &SettingsToggle::Refresh);
+        s->OnReducedMotionChanged.Unsubscribe(this, &SettingsToggle::Refresh);
     }
     subscribed_.Reset();
 }
 
 bool SettingsToggle::IsOn() const {
-    GameSettingsManager* s = GameSettingsManager::Instance();
-    return !s || Read(*s, setting) > 0;
+    if (GameSettingsManager* s = GameSettingsManager::Instance()) return Read(*s, setting) > 0;
+    // Before the settings manager exists (the views are built first) the store says.
+    switch (setting) {
+        case Setting::Music:
+            return Engine::Preferences().GetInt(GameSettingsManager::strMusicEnabled, 1) > 0;
+        case Setting::SoundFx:
+            return Engine::Preferences().GetInt(GameSettingsManager::strSfxEnabled, 1) > 0;
+        case Setting::Vibration:
+            return Engine::Preferences().GetInt(GameSettingsManager::strVibrationEnabled, 1) > 0;
+        case Setting::ReducedMotion:
+            return ReducedMotionSetting::Stored();
+    }
+    return true;
 }
 
 void SettingsToggle::Toggle() {
@@ -67,6 +86,10 @@ void SettingsToggle::Toggle() {
         case Setting::Vibration:
             s->SetVibrationIsEnabled(next);
             break;
+        case Setting::ReducedMotion:
+            s->SetReducedMotionIsEnabled(next);
+            ReducedMotion::Set(next != 0);  // the effects' flag
+            break;
     }
     AudioManager::Click(1);
 }
@@ -76,9 +99,39 @@ void SettingsToggle::Refresh() {
     if (Engine::Image* track = imgTrack.Get()) track->color = on ? colOn : colOff;
     if (Engine::RectTransform* k = knob.Get())
         k->anchoredPosition = {on ? knobTravel : -knobTravel, 0};
-    if (Engine::TextLabel* t = textState.Get()) t->SetText(on ? "ON" : "OFF");
+    if (Engine::TextLabel* t = textState.Get()) {
+        t->SetText(on ? "ON" : "OFF");
+        if (stateTravel != 0)
+            if (Engine::RectTransform* r = t->GetRectTransform())
+                r->anchoredPosition = {on ? -stateTravel : stateTravel, 0};
+    }
     const std::string& icon = on ? iconOn : iconOff;
     if (Engine::TextLabel* t = textIcon.Get(); t && !icon.empty()) t->SetText(icon);
+}
+
+void SettingsPanelLayout::OnFrame() {
+    if (Services::Haptics::DeviceCanVibrate() != laidOutForVibration_) Apply();
+}
+
+void SettingsPanelLayout::Apply() {
+    bool canVibrate = Services::Haptics::DeviceCanVibrate();
+    laidOutForVibration_ = canVibrate;
+    float top = firstRowTop;
+    for (const Engine::Ref<Engine::RectTransform>& ref : rows) {
+        Engine::RectTransform* row = ref.Get();
+        if (!row) continue;
+        bool shown = row != vibrationRow.Get() || canVibrate;
+        row->GetGameObject().SetActive(shown);
+        if (!shown) continue;
+        row->SetAnchors({0.5f, 1}, {0.5f, 1});
+        row->pivot = {0.5f, 1};
+        row->SetAnchoredPosition({0, -top});
+        top += rowPitch;
+    }
+    if (Engine::RectTransform* p = panel.Get()) {
+        float height = top - (rowPitch - rowHeight) + bottomMargin;
+        p->SetSizeDelta({p->sizeDelta.x, height});
+    }
 }
 
 }  // namespace Tavrik

@@ -1,6 +1,9 @@
 #include "storage/GameSettingsManager.h"
 
+#include <string_view>
+
 #include "platform/PreferenceStore.h"
+#include "storage/ReducedMotionSetting.h"
 
 namespace Tavrik {
 
@@ -44,6 +47,9 @@ int GameSettingsManager::GetRemainderIsEnabled() const {
 int GameSettingsManager::GetVibrationIsEnabled() const {
     return Engine::Preferences().GetInt(strVibrationEnabled, kSwitchOnByDefault);
 }
+int GameSettingsManager::GetReducedMotionIsEnabled() const {
+    return Engine::Preferences().GetInt(strReducedMotionEnabled, 0);
+}
 int GameSettingsManager::GetUsageAgreementAccepted() const {
     return Engine::Preferences().GetInt(strUsageAgreementAccepted, kAgreementDefault);
 }
@@ -59,6 +65,10 @@ void GameSettingsManager::SetRemainderIsEnabled(int nEnabled) {
 }
 void GameSettingsManager::SetVibrationIsEnabled(int nEnabled) {
     WriteSwitch(strVibrationEnabled, kSwitchOnByDefault, nEnabled, OnVibrationActivationChanged);
+}
+void GameSettingsManager::SetReducedMotionIsEnabled(int nEnabled) {
+    static_assert(std::string_view(strReducedMotionEnabled) == ReducedMotionSetting::kKey);
+    WriteSwitch(strReducedMotionEnabled, 0, nEnabled, OnReducedMotionChanged);
 }
 void GameSettingsManager::SetUsageAgreementAccepted(int nAccepted) {
     WriteSwitch(strUsageAgreementAccepted, kAgreementDefault, nAccepted,

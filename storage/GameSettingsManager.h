@@ -1,6 +1,7 @@
 #pragma once
 // The player's settings in the device's preference store: name, music, sound
-// effects, reminders, vibration and the usage agreement. No copy is kept; every
+// effects, reminders, vibration, reduced motion (storage/ReducedMotionSetting.h) and the
+// usage agreement. No copy is kept; every
 // call reads or writes the store. A switch setter that would store the value the
 // getter already reads (the default counts while the key is absent) does nothing;
 // otherwise it stores and raises the switch's event, whose handlers read the new
@@ -21,6 +22,7 @@ class GameSettingsManager : public Engine::Component,
     using OnSfxActivationChangedDelegate = void();
     using OnRemainderActivationChangedDelegate = void();
     using OnVibrationActivationChangedDelegate = void();
+    using OnReducedMotionChangedDelegate = void();
 
     static constexpr const char* strPlayerName = "PlayerName";
     static constexpr const char* strPlayerNameDefault = "Player";
@@ -28,6 +30,7 @@ class GameSettingsManager : public Engine::Component,
     static constexpr const char* strSfxEnabled = "SfxEnabled";
     static constexpr const char* strRemainderEnabled = "RemainderEnabled";
     static constexpr const char* strVibrationEnabled = "VibrationEnabled";
+    static constexpr const char* strReducedMotionEnabled = "ReducedMotionEnabled";
     static constexpr const char* strUsageAgreementAccepted = "UsageAgreementAccepted";
 
     GameSettingsManager();
@@ -37,6 +40,7 @@ class GameSettingsManager : public Engine::Component,
     Engine::Event<OnSfxActivationChangedDelegate> OnSfxActivationChanged;
     Engine::Event<OnRemainderActivationChangedDelegate> OnRemainderActivationChanged;
     Engine::Event<OnVibrationActivationChangedDelegate> OnVibrationActivationChanged;
+    Engine::Event<OnReducedMotionChangedDelegate> OnReducedMotionChanged;
 
     std::string GetPlayerName() const;
     void SetPlayerName(const std::string& str);  // empty stores "Player"; no event
@@ -45,12 +49,14 @@ class GameSettingsManager : public Engine::Component,
     int GetSoundFxIsEnabled() const;
     int GetRemainderIsEnabled() const;
     int GetVibrationIsEnabled() const;
+    int GetReducedMotionIsEnabled() const;  // default off
     int GetUsageAgreementAccepted() const;
 
     void SetMusicIsEnabled(int nEnabled);
     void SetSoundFxIsEnabled(int nEnabled);
     void SetRemainderIsEnabled(int nEnabled);
     void SetVibrationIsEnabled(int nEnabled);
+    void SetReducedMotionIsEnabled(int nEnabled);
     void SetUsageAgreementAccepted(int nAccepted);
 };
 

@@ -67,6 +67,11 @@ void Haptics::SetBackend(std::unique_ptr<HapticsBackend> backend) {
     State().backend = std::move(backend);
 }
 
+bool Haptics::DeviceCanVibrate() {
+    const std::unique_ptr<HapticsBackend>& b = State().backend;
+    return b && b->CanVibrate();
+}
+
 const std::vector<HapticEmphasis>& Haptics::Recorded() {
     return State().recorded;
 }

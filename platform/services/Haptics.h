@@ -26,6 +26,9 @@ class HapticsBackend {
     virtual void Initialize() {}
     virtual void Emphasis(float amplitude, float frequency) = 0;
     virtual void Vibrate() = 0;
+    // Whether something on this device can be felt (a phone's browser: yes; a
+    // desktop browser that has the API but no motor: no).
+    virtual bool CanVibrate() const { return true; }
 };
 
 class Haptics {
@@ -38,6 +41,9 @@ class Haptics {
     static void Vibrate();
 
     static void SetBackend(std::unique_ptr<HapticsBackend> backend);
+    // A backend is installed and says the device can vibrate (settings hide the
+    // vibration switch otherwise).
+    static bool DeviceCanVibrate();
 
     static constexpr const char* kVibrationEnabledKey = "VibrationEnabled";
     // The switch as the store holds it now.

@@ -87,7 +87,7 @@ TEST_CASE("every view at 390x844, 540x960 and 1280x720: buttons drawn where they
             {"settings",
              "ViewSettings",
              [&] { ui.ShowView(ui.viewSettings.Get()); },
-             {"ToggleMUSIC", "ToggleSOUND", "ToggleVIBRATION", "ButtonClose"},
+             {"ToggleMUSIC", "ToggleSOUND", "ToggleREDUCED MOTION", "ButtonClose"},
              {}},
             {"main",
              "ViewMain",

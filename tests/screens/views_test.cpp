@@ -14,8 +14,10 @@
 #include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
+#include "platform/services/Haptics.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
@@ -283,26 +285,49 @@ TEST_CASE("exit from the pause view leaves the run with the clock running") {
     CHECK(Visible() == Names{"ViewMain"});
 }
 
+namespace {
+struct FeltHaptics : Services::HapticsBackend {
+    void Emphasis(float, float) override {}
+    void Vibrate() override {}
+};
+SettingsToggle* FindToggle(Engine::Scene& scene, SettingsToggle::Setting s) {
+    for (SettingsToggle* t : scene.FindObjectsOfType<SettingsToggle>())
+        if (t->setting == s) return t;
+    return nullptr;
+}
+// The card's bottom edge and the last shown row's, in canvas units from the card's top.
+struct CardFit {
+    float card, lastRowBottom;
+};
+CardFit Fit(Engine::Scene& scene) {
+    auto* layout = scene.FindObjectOfType<SettingsPanelLayout>();
+    REQUIRE(layout);
+    CardFit f{layout->panel->sizeDelta.y, 0};
+    for (auto& r : layout->rows)
+        if (r->GetGameObject().ActiveSelf())
+            f.lastRowBottom = -r->anchoredPosition.y + r->sizeDelta.y;
+    return f;
+}
+}  // namespace
+
 TEST_CASE("the settings view's switches store the settings and the audio follows at once") {
     Game g;
     AudioManager& audio = *AudioManager::Instance();
     GameSettingsManager& settings = *GameSettingsManager::Instance();
+    Services::Haptics::SetBackend(std::make_unique<FeltHaptics>());  // a phone
     g.ui().ShowView(g.ui().viewSettings.Get());
     g.world.advance(0.5);
-    auto toggles = g.world.scene().FindObjectsOfType<SettingsToggle>();
-    REQUIRE(toggles.size() == 3);
-    auto find = [&](SettingsToggle::Setting s) {
-        for (SettingsToggle* t : toggles)
-            if (t->setting == s) return t;
-        return static_cast<SettingsToggle*>(nullptr);
-    };
-    SettingsToggle* music = find(SettingsToggle::Setting::Music);
-    SettingsToggle* sfx = find(SettingsToggle::Setting::SoundFx);
-    SettingsToggle* vib = find(SettingsToggle::Setting::Vibration);
+    CHECK(g.world.scene().FindObjectsOfType<SettingsToggle>().size() == 4);
+    SettingsToggle* music = FindToggle(g.world.scene(), SettingsToggle::Setting::Music);
+    SettingsToggle* sfx = FindToggle(g.world.scene(), SettingsToggle::Setting::SoundFx);
+    SettingsToggle* vib = FindToggle(g.world.scene(), SettingsToggle::Setting::Vibration);
+    SettingsToggle* calm = FindToggle(g.world.scene(), SettingsToggle::Setting::ReducedMotion);
     REQUIRE(music);
     REQUIRE(sfx);
     REQUIRE(vib);
+    REQUIRE(calm);
     CHECK(music->textState->Text() == "ON");
+    CHECK(calm->textState->Text() == "OFF");  // off until asked for
 
     music->button->Click();
     CHECK(settings.GetMusicIsEnabled() == 0);
@@ -315,10 +340,31 @@ TEST_CASE("the settings view's switches store the settings and the audio follows
     CHECK(settings.GetVibrationIsEnabled() == 0);
     HapticsHelper::ShortStrongPulse();
     CHECK(Services::Haptics::Recorded().empty());
+    calm->button->Click();
+    CHECK(settings.GetReducedMotionIsEnabled() == 1);
+    CHECK(ReducedMotion::IsOn());  // the effects' flag follows at once
+    CHECK(calm->textState->Text() == "ON");
+    calm->button->Click();
+    CHECK_FALSE(ReducedMotion::IsOn());
+    CHECK(calm->textState->Text() == "OFF");
 
     music->button->Click();
     CHECK(audio.asBackgroundMusic->IsPlaying());
     CHECK(music->textState->Text() == "ON");
+    CardFit phone = Fit(g.world.scene());
+    CHECK(phone.card - phone.lastRowBottom == doctest::Approx(70));  // no blank strip
+
+    // A desktop window cannot vibrate: no vibration row, and the card ends as close.
+    Services::Haptics::SetBackend(nullptr);
+    g.ui().HideView(g.ui().viewSettings.Get());
+    g.world.advance(0.5);
+    g.ui().ShowView(g.ui().viewSettings.Get());
+    g.world.advance(0.5);
+    CHECK_FALSE(FindToggle(g.world.scene(), SettingsToggle::Setting::Vibration));
+    CHECK(FindToggle(g.world.scene(), SettingsToggle::Setting::ReducedMotion));
+    CardFit desk = Fit(g.world.scene());
+    CHECK(desk.card - desk.lastRowBottom == doctest::Approx(70));
+    CHECK(desk.card < phone.card);
 }
 
 TEST_CASE("each view reports its screen visit as it shows") {

@@ -8,6 +8,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Scene.h"
 #include "storage/GameSettingsManager.h"
+#include "storage/ReducedMotionSetting.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;
@@ -49,6 +50,10 @@ const std::vector<Switch>& Switches() {
          [](GameSettingsManager& g) -> Engine::Event<void()>& {
              return g.OnVibrationActivationChanged;
          }},
+        {"ReducedMotionEnabled", 0,
+         [](GameSettingsManager& g) { return g.GetReducedMotionIsEnabled(); },
+         [](GameSettingsManager& g, int v) { g.SetReducedMotionIsEnabled(v); },
+         [](GameSettingsManager& g) -> Engine::Event<void()>& { return g.OnReducedMotionChanged; }},
         {"UsageAgreementAccepted", 0,
          [](GameSettingsManager& g) { return g.GetUsageAgreementAccepted(); },
          [](GameSettingsManager& g, int v) { g.SetUsageAgreementAccepted(v); },
@@ -112,4 +117,25 @@ TEST_CASE("a fresh install reads the name Player; an empty name stores Player") 
     g.SetPlayerName("");
     CHECK(Preferences().GetString("PlayerName") == "Player");
     CHECK(g.GetPlayerName() == "Player");
+}
+
+TEST_CASE("reduced motion follows the system on a first start only, then the player's switch") {
+    struct Row {
+        int stored;  // -1: no value yet
+        bool system;
+        bool on;
+    };
+    for (Row r :
+         {Row{-1, true, true}, Row{-1, false, false}, Row{0, true, false}, Row{1, false, true}}) {
+        CAPTURE(r.stored);
+        CAPTURE(r.system);
+        Settings s;
+        if (r.stored >= 0) Preferences().SetInt(ReducedMotionSetting::kKey, r.stored);
+        CHECK(ReducedMotionSetting::FollowSystemOnFirstStart(r.system) == r.on);
+        CHECK(Preferences().GetInt(ReducedMotionSetting::kKey, -1) == (r.on ? 1 : 0));
+        CHECK(ReducedMotionSetting::Stored() == r.on);
+        CHECK(s.gs->GetReducedMotionIsEnabled() == (r.on ? 1 : 0));
+        // The system changing its mind later leaves the stored choice alone.
+        CHECK(ReducedMotionSetting::FollowSystemOnFirstStart(!r.system) == r.on);
+    }
 }

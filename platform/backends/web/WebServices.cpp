@@ -36,6 +36,13 @@ EM_JS(void, TavrikAnalyticsLine, (const char* text, int n, int keep), {
 // clang-format on
 
 // clang-format off
+EM_JS(int, TavrikCanVibrate, (), {
+    if (typeof navigator == "undefined" || !navigator.vibrate) return 0;
+    return navigator.maxTouchPoints > 0 ? 1 : 0;
+});
+// clang-format on
+
+// clang-format off
 EM_JS(void, TavrikVibrate, (int ms), {
     var t = (Module.tavrik = Module.tavrik || {});
     t.vibrations = (t.vibrations || 0) + 1;
@@ -114,6 +121,10 @@ int VibrationHaptics::EmphasisMilliseconds(float amplitude) {
 
 void VibrationHaptics::Emphasis(float amplitude, float) {
     if (int ms = EmphasisMilliseconds(amplitude); ms > 0) TavrikVibrate(ms);
+}
+
+bool VibrationHaptics::CanVibrate() const {
+    return TavrikCanVibrate() != 0;
 }
 
 void VibrationHaptics::Vibrate() {

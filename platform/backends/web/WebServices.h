@@ -30,6 +30,9 @@ class VibrationHaptics : public Services::HapticsBackend {
   public:
     void Emphasis(float amplitude, float frequency) override;
     void Vibrate() override;
+    // The API is there and the screen takes touches: a phone or a tablet, not a
+    // desktop browser (which has the API and nothing to vibrate).
+    bool CanVibrate() const override;
     // Milliseconds of vibration for an emphasis (0: none).
     static int EmphasisMilliseconds(float amplitude);
     static constexpr int kVibrateMilliseconds = 400;
