@@ -1,6 +1,7 @@
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -26,6 +27,21 @@ namespace P = Ui::Palette;
 namespace {
 
 const Color kChrome{0.16f, 0.19f, 0.32f, 0.92f};
+const Color kTray{0.1f, 0.12f, 0.22f, 1};
+
+// The progress row's place: over the bottom edge in a run, over the cards before.
+constexpr float kProgressRunY = 110;
+constexpr float kProgressStartY = 660;
+constexpr float kProgressRowWidth = 1000;
+constexpr float kLevelLabelWidth = 400;
+constexpr float kLevelLabelSize = 56;
+constexpr float kBadgeWidth = 230;
+constexpr float kBadgeTextSize = 56;
+// The hint's bottom edge as a share of the screen's height: above the character's
+// head on every portrait screen.
+constexpr float kHintHeight = 0.6f;
+constexpr float kHintSize = 46;
+constexpr float kHintKeysSize = 38;
 const ButtonFace kUpgradeActive{"button", P::kBlue};
 const ButtonFace kUpgradeInactive{"button", Color(0.45f, 0.47f, 0.55f, 1)};
 
@@ -123,58 +139,87 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     money.alignment = TextAlignment::Right;
     c.textMoney = &money;
 
-    // Progress: the level, a bar to the next one, the score under it.
-    TextLabel& from = Text(scene, "LevelFrom", t, {{0.5f, 1}, {-300, -280}, {260, 80}, {1, 0.5f}},
-                           "LEVEL 1", 52, P::kWhite);
-    from.alignment = TextAlignment::Right;
+    // Progress: the level, a bar to the next one and the next level's badge, in one
+    // row that never covers the road ahead: over the bottom edge during a run (the
+    // road there is behind the character) and just over the upgrade cards before it.
+    // Sized so that "LEVEL 99999" and "100000" fit at full size on the narrowest
+    // portrait column (1080 units).
+    GameObject& row =
+        Node(scene, "Progress", t, {{0.5f, 0}, {0, kProgressRunY}, {kProgressRowWidth, 120}});
+    Transform* rowT = &row.GetTransform();
+    c.trProgress = row.GetComponent<RectTransform>();
+    c.fProgressStartY = kProgressStartY;
+    c.fProgressRunY = kProgressRunY;
+    TextLabel& from =
+        Text(scene, "LevelFrom", rowT, {{0, 0.5f}, {0, 0}, {kLevelLabelWidth, 90}, {0, 0.5f}},
+             "LEVEL 1", kLevelLabelSize, P::kWhite);
+    from.alignment = TextAlignment::Left;
     c.textLevelFrom = &from;
+    float barLeft = kLevelLabelWidth + 20, barRight = kBadgeWidth + 20;
     Image& track =
-        Panel(scene, "ProgressTrack", t, {{0.5f, 1}, {40, -280}, {460, 48}}, Color(0, 0, 0, 0.4f));
+        Panel(scene, "ProgressTrack", rowT,
+              {{0, 0.5f}, {barLeft, 0}, {kProgressRowWidth - barLeft - barRight, 44}, {0, 0.5f}},
+              Color(0, 0, 0, 0.45f));
     GameObject& fill = Fill(scene, "Fill", &track.GetTransform());
     fill.AddComponent<Image>("bar", P::kGold).raycastTarget = false;
     Slider& bar = track.GetGameObject().AddComponent<Slider>();
     bar.fillRect = fill.GetComponent<RectTransform>();
     bar.SetMaxValue(1);  // lays the fill out for the empty bar
     c.sliderLevelProgress = &bar;
-    Image& badge = Panel(scene, "NextBadge", t, {{0.5f, 1}, {330, -280}, {110, 110}}, P::kInk);
-    c.textLevelTo = &Text(scene, "LevelTo", &badge.GetTransform(),
-                          {{0.5f, 0.5f}, {0, 2}, {100, 90}}, "2", 60, P::kGold, false);
-    // The score sits under the bar on a dark pill with its caption, so the number never
+    Image& badge = Panel(scene, "NextBadge", rowT,
+                         {{1, 0.5f}, {0, 0}, {kBadgeWidth, 110}, {1, 0.5f}}, P::kInk);
+    c.textLevelTo =
+        &Text(scene, "LevelTo", &badge.GetTransform(),
+              {{0.5f, 0.5f}, {0, 2}, {kBadgeWidth - 16, 90}}, "2", kBadgeTextSize, P::kGold, false);
+    // The score sits over the row on a dark pill with its caption, so the number never
     // reads as a stray label over the road.
-    Image& pill =
-        Panel(scene, "ScorePill", t, {{0.5f, 1}, {40, -362}, {250, 62}}, Color(0, 0, 0, 0.4f));
+    Image& pill = Panel(scene, "ScorePill", rowT, {{0.5f, 1}, {0, 50}, {300, 62}, {0.5f, 0}},
+                        Color(0, 0, 0, 0.4f));
     Transform* pt = &pill.GetTransform();
     TextLabel& caption =
         Text(scene, "ScoreCaption", pt, {{0.5f, 0.5f}, {-4, 0}, {140, 50}, {1, 0.5f}}, "SCORE", 34,
              Color(1, 1, 1, 0.9f), false);
     caption.alignment = TextAlignment::Right;
-    TextLabel& score = Text(scene, "Score", pt, {{0.5f, 0.5f}, {8, 0}, {110, 50}, {0, 0.5f}}, "0",
+    TextLabel& score = Text(scene, "Score", pt, {{0.5f, 0.5f}, {8, 0}, {140, 50}, {0, 0.5f}}, "0",
                             42, P::kGold, false);
     score.alignment = TextAlignment::Left;
     c.textScore = &score;
     c.goScorePanel = &pill.GetGameObject();
     pill.GetGameObject().SetActive(false);  // no score yet
 
-    // Controls helper: a hand that shows the drag, for the first seconds of a run.
-    GameObject& helper = Node(scene, "ControlsHelper", t, {{0.5f, 0}, {0, 1000}, {700, 320}});
+    // Controls helper: a hand that shows the drag over a caption on a dark pill (the
+    // sky and the snow behind it are light), above the character's head, until the
+    // level's first touch. Where keys can steer (a desktop) it names them too.
+    GameObject& helper =
+        Node(scene, "ControlsHelper", t, {{0.5f, kHintHeight}, {0, 0}, {900, 330}, {0.5f, 0}});
     Transform* ht = &helper.GetTransform();
-    Image& hand = Panel(scene, "Hand", ht, {{0.5f, 1}, {0, -20}, {150, 150}, {0.5f, 1}},
-                        Color(1, 1, 1, 0.95f));
-    Text(scene, "Glyph", &hand.GetTransform(), {{0.5f, 0.5f}, {0, 0}, {140, 100}},
-         Icons::Icon(Icons::Id::Hand, "DRAG"), 96, P::kInk, false);
-    Tween::AnchorPos(*hand.GetGameObject().GetComponent<RectTransform>(), {200, -20}, 0.8f)
+    Image& hand =
+        Panel(scene, "Hand", ht, {{0.5f, 1}, {0, 0}, {140, 140}, {0.5f, 1}}, Color(1, 1, 1, 0.95f));
+    Text(scene, "Glyph", &hand.GetTransform(), {{0.5f, 0.5f}, {0, 0}, {130, 96}},
+         Icons::Icon(Icons::Id::Hand, "DRAG"), 90, P::kInk, false);
+    Tween::AnchorPos(*hand.GetGameObject().GetComponent<RectTransform>(), {170, 0}, 0.8f)
         .SetRelative(false)
         .SetLoops(-1, LoopType::Yoyo);
-    hand.GetGameObject().GetComponent<RectTransform>()->anchoredPosition = {-200, -20};
-    Text(scene, "Caption", ht, {{0.5f, 0}, {0, 40}, {700, 80}}, "HOLD AND DRAG TO STEER", 48,
-         P::kWhite);
+    hand.GetGameObject().GetComponent<RectTransform>()->anchoredPosition = {-170, 0};
+    bool keys = !Input::TouchScreen();
+    Image& hintPill =
+        Panel(scene, "CaptionPill", ht,
+              {{0.5f, 0}, {0, 0}, {860, keys ? 164.0f : 96.0f}, {0.5f, 0}}, kHintPill);
+    Transform* hp = &hintPill.GetTransform();
+    Text(scene, "Caption", hp, {{0.5f, 1}, {0, -48}, {820, 70}}, "HOLD AND DRAG TO STEER",
+         kHintSize, kHintText, false);
+    if (keys)
+        Text(scene, "Keys", hp, {{0.5f, 0}, {0, 44}, {820, 60}}, "OR PRESS LEFT / RIGHT OR A / D",
+             kHintKeysSize, kHintText, false);
     helper.SetActive(false);
     c.goControlsHelpers = &helper;
 
-    // The meta panel, until the first touch: three upgrades, a mission, the gear.
+    // The meta panel, until the first touch: three upgrades on a tray (the start
+    // platform's arrows stay under it) and the gear.
     GameObject& meta = Fill(scene, "MetaPanel", t);
     Transform* mt = &meta.GetTransform();
     c.trMetaPanelLevelStart = meta.GetComponent<RectTransform>();
+    Panel(scene, "Tray", mt, {{0.5f, 0}, {0, 140}, {1160, 460}, {0.5f, 0}}, kTray);
     UpgradeCard start = MakeUpgradeCard(
         scene, mt, "UpgradeStartingLevel", -330, "START LEVEL",
         Icons::Icon(Icons::Id::LevelUp, "LV+"),
@@ -194,31 +239,6 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.btnIncome = income.meta;
     c.textBtnIncomeLevel = income.level;
     c.textBtnIncomePrice = income.price;
-
-    GameObject& mission = Node(scene, "Mission", mt, {{0.5f, 0}, {0, 620}, {960, 150}, {0.5f, 0}});
-    Transform* mst = &mission.GetTransform();
-    Panel(scene, "Card", mst, {{0.5f, 0.5f}, {0, 0}, {960, 150}}, Color(0, 0, 0, 0.4f));
-    TextLabel& mLabel =
-        Text(scene, "Label", mst, {{0, 1}, {40, -20}, {600, 60}, {0, 1}}, "", 44, P::kWhite);
-    mLabel.alignment = TextAlignment::Left;
-    Image& mTrack =
-        Panel(scene, "Track", mst, {{0, 0}, {40, 30}, {600, 36}, {0, 0}}, Color(1, 1, 1, 0.2f));
-    GameObject& mFill = Fill(scene, "Fill", &mTrack.GetTransform());
-    Image& mFillImg = mFill.AddComponent<Image>("bar", P::kGreen);
-    mFillImg.raycastTarget = false;
-    Slider& mSlider = mTrack.GetGameObject().AddComponent<Slider>();
-    mSlider.fillRect = mFill.GetComponent<RectTransform>();
-    ButtonParts claim =
-        MakeButton(scene, "ButtonClaim", mst, {{1, 0.5f}, {-30, 0}, {240, 110}, {1, 0.5f}},
-                   P::kGreen, "$0", 48, 1, nullptr);
-    auto& missionCtl = mission.AddComponent<MissionButtonController>();
-    missionCtl.missionCategory = MissionButtonController::MissionCategory::Merge;
-    missionCtl.btnClaim = claim.button;
-    missionCtl.slider = &mSlider;
-    missionCtl.imgSliderFill = &mFillImg;
-    missionCtl.textLabel = &mLabel;
-    missionCtl.textPrice = claim.caption;
-    missionCtl.Init();
 
     Ref<UIManager> manager = &ui;
     MakeButton(scene, "ButtonSettings", mt, {{0, 1}, {380, -40}, {150, 150}, {0, 1}}, kChrome,

@@ -7,6 +7,7 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelRun.h"
+#include "game-flow/ReducedMotion.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/tween/Tween.h"
@@ -73,6 +74,8 @@ void ViewPlayController::OnShow() {
     Engine::Log("<color='green'>ViewPlayController OnShow</color>");
     ReportScreenVisit(screenName);
     SetActive(trMetaPanelLevelStart.Get(), true);
+    LevelData* d = LevelRun::Data();
+    PlaceProgress(d && d->bIsFirstTouchOccured);
     UpdateMetaPanel();
     shownMoney_ = -1;  // at once
     ShowMoney(Money());
@@ -175,7 +178,8 @@ void ViewPlayController::OnStorageMoneyAmountChanged(float f) {
     ShowMoney(f);
     if (Engine::RectTransform* icon = trMoneyIcon.Get()) {
         Engine::Tween::CompleteAll(icon->GetTransform(), false);
-        Engine::Tween::PunchScale(icon->GetTransform(), {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
+        if (!ReducedMotion::IsOn())
+            Engine::Tween::PunchScale(icon->GetTransform(), {0.1f, 0.1f, 0.1f}, 0.25f, 10, 1);
     }
     UpdateMetaPanel();
 }
@@ -190,6 +194,12 @@ void ViewPlayController::UpdateLevelLabels() {
 
 void ViewPlayController::OnPrepareNewGame(bool) {
     UpdateLevelLabels();
+    PlaceProgress(false);
+}
+
+void ViewPlayController::PlaceProgress(bool running) {
+    if (Engine::RectTransform* r = trProgress.Get())
+        r->anchoredPosition.y = running ? fProgressRunY : fProgressStartY;
 }
 
 void ViewPlayController::OnStartGame() {
@@ -213,6 +223,7 @@ void ViewPlayController::OnLevelProgressValueChanged(float fMin, float fMax, flo
 
 void ViewPlayController::OnFirstTouchOccured() {
     SetActive(trMetaPanelLevelStart.Get(), false);
+    PlaceProgress(true);
     StartSequence(ShowControlsHelpers(false));
 }
 
@@ -223,9 +234,9 @@ Engine::Sequence ViewPlayController::ShowControlsHelpers(bool bShow) {
         overlay->SetActive(false);
         co_return;
     }
+    // Until the first touch hides it: a player who opens the settings first still
+    // finds it when they come back.
     overlay->SetActive(true);
-    co_await Engine::WaitSeconds(3);
-    if (Engine::GameObject* o = goControlsHelpers.Get()) o->SetActive(false);
 }
 
 }  // namespace Tavrik

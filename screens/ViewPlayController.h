@@ -3,8 +3,10 @@
 // upgrade buttons (starting level, shield, income) with the level owned and the
 // price of the next step, each usable exactly while the wallet can pay that price.
 // During the run it shows the level labels, the score, the progress bar and the
-// money (whose icon punches on every change), and for the first 3 seconds, or until
-// the first touch, the controls helper. It carries the pause and exit buttons.
+// money (whose icon punches on every change); from the start until the first touch,
+// the controls helper. The progress row stands over the upgrade cards until the
+// first touch and over the bottom edge after it. It carries the pause and exit
+// buttons.
 //
 // It never changes game data: an upgrade click is a request on the level hub; the
 // money change that follows the purchase refreshes the buttons.
@@ -42,6 +44,11 @@ class ViewPlayController : public ViewController {
     // that scores nothing carries no "0" over the road.
     Engine::Ref<Engine::GameObject> goScorePanel;
     Engine::Ref<Engine::GameObject> goControlsHelpers;
+    // The row of the level labels and the bar, and its height over the bottom edge
+    // before the first touch and during the run (canvas units).
+    Engine::Ref<Engine::RectTransform> trProgress;
+    float fProgressStartY = 0;
+    float fProgressRunY = 0;
     Engine::Ref<Engine::TextLabel> textMoney;
     Engine::Ref<Engine::RectTransform> trMoneyIcon;  // punched on every money change
     Engine::Ref<Engine::RectTransform> trMetaPanelLevelStart;
@@ -86,6 +93,7 @@ class ViewPlayController : public ViewController {
     void OnFirstTouchOccured();
     void OnStorageMoneyAmountChanged(float f);
     void ShowMoney(float f);
+    void PlaceProgress(bool running);
     void RefreshButton(MetaButtonController* button, int level, float price,
                        Engine::TextLabel* levelLabel, Engine::TextLabel* priceLabel);
 

@@ -1,10 +1,14 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"
+#include "platform/render/Font.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -42,6 +46,28 @@ struct Play : Testing::GameSceneWorld {
     Engine::Button& Face(MetaButtonController* m) { return *m->button; }
     GameMotor& motor() { return *GameMotor::Instance(); }
 };
+
+// A mission card as a screen would build one: a label, a bar and a claim button.
+MissionButtonController& MissionCard(Engine::Scene& scene) {
+    Engine::GameObject& card = scene.CreateObject("Mission");
+    auto& label = scene.CreateObject("Label").AddComponent<Engine::TextLabel>();
+    Engine::GameObject& track = scene.CreateObject("Track");
+    auto& slider = track.AddComponent<Engine::Slider>();
+    auto& fill = scene.CreateObject("Fill").AddComponent<Engine::Image>();
+    Engine::GameObject& claim = scene.CreateObject("Claim");
+    claim.AddComponent<Engine::Image>();
+    auto& button = claim.AddComponent<Engine::Button>();
+    auto& price = scene.CreateObject("Price").AddComponent<Engine::TextLabel>();
+    auto& m = card.AddComponent<MissionButtonController>();
+    m.missionCategory = MissionButtonController::MissionCategory::Merge;
+    m.btnClaim = &button;
+    m.slider = &slider;
+    m.imgSliderFill = &fill;
+    m.textLabel = &label;
+    m.textPrice = &price;
+    m.Init();
+    return m;
+}
 
 }  // namespace
 
@@ -148,34 +174,41 @@ TEST_CASE("each money change punches the icon, the previous punch completed firs
     CHECK_FALSE(Engine::Tween::IsTweening(icon));
 }
 
-TEST_CASE("the controls helper and the meta panel: hidden at the first touch, for good") {
+TEST_CASE("the controls helper stays until the first touch, then goes with the meta panel") {
     Play p;
     Engine::GameObject& helper = *p.view->goControlsHelpers;
     Engine::GameObject& meta = p.view->trMetaPanelLevelStart->GetGameObject();
+    Engine::RectTransform& row = *p.view->trProgress;
     CHECK(helper.ActiveSelf());
     CHECK(meta.ActiveSelf());
-    p.world.advance(0.5);  // a second after the start
+    CHECK(row.anchoredPosition.y == p.view->fProgressStartY);
+    p.world.advance(10);  // long past any timeout: nobody has touched yet
+    CHECK(helper.ActiveSelf());
     p.datas().OnFirstTouchOccured();
     CHECK_FALSE(helper.ActiveSelf());
     CHECK_FALSE(meta.ActiveSelf());
-    p.world.advance(2.5);  // past the 3-second mark
+    CHECK(row.anchoredPosition.y == p.view->fProgressRunY);  // down to the bottom edge
+    p.world.advance(2.5);
     CHECK_FALSE(helper.ActiveSelf());
 
-    // Without a touch it goes after 3 seconds; the next run shows both again.
+    // The next run shows both again, the row back over the cards.
     p.motor().ExitGame(true);
     p.motor().StartGame();
     p.world.advance(0.5);
     CHECK(helper.ActiveSelf());
     CHECK(meta.ActiveSelf());
-    p.world.advance(2.7);
-    CHECK_FALSE(helper.ActiveSelf());
-    CHECK(meta.ActiveSelf());
+    CHECK(row.anchoredPosition.y == p.view->fProgressStartY);
+    CHECK(p.view->fProgressStartY != p.view->fProgressRunY);
+}
+
+TEST_CASE("the mission card stays off the play view") {
+    Play p;
+    CHECK(p.world.scene().FindObjectsOfType<MissionButtonController>(true).empty());
 }
 
 TEST_CASE("the mission button shows its fixed state and refreshes on wallet changes") {
     Play p;
-    auto* mission = p.world.scene().FindObjectOfType<MissionButtonController>();
-    REQUIRE(mission);
+    auto* mission = &MissionCard(p.world.scene());
     CHECK(mission->GetCategory() == MissionButtonController::MissionCategory::Merge);
     CHECK(mission->textLabel->Text() == "MAKE 3 MERGES");
     CHECK(mission->textPrice->Text() == "$0");
@@ -288,4 +321,72 @@ TEST_CASE("money earned in a run counts up in the wallet through prices in betwe
     // Spending shows at once.
     p.inv->SetMoneyAmount(300);
     CHECK(p.view->textMoney->Text() == "$300");
+}
+
+namespace {
+// WCAG relative luminance of an sRGB colour, and the contrast of two.
+double Luminance(Engine::Color c) {
+    auto lin = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double Contrast(Engine::Color a, Engine::Color b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Engine::Color Over(Engine::Color top, Engine::Color under) {
+    auto mix = [&](float t, float u) { return t * top.a + u * (1 - top.a); };
+    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1};
+}
+}  // namespace
+
+TEST_CASE("the hint reads at 4.5:1 or better over the lightest and darkest backgrounds") {
+    Play p;
+    Engine::GameObject& helper = *p.view->goControlsHelpers;
+    Engine::TextLabel* caption = nullptr;
+    Engine::Image* pill = nullptr;
+    for (Engine::TextLabel* t : p.world.scene().FindObjectsOfType<Engine::TextLabel>())
+        if (t->Text() == "HOLD AND DRAG TO STEER") caption = t;
+    REQUIRE(caption);
+    for (Engine::Transform* q = caption->GetTransform().Parent(); q && !pill; q = q->Parent()) {
+        if (&q->GetGameObject() == &helper) break;
+        pill = q->GetGameObject().GetComponent<Engine::Image>();
+    }
+    REQUIRE(pill);  // the caption sits on a pill of its own
+    // Snow and sky are the lightest things behind it, the road the darkest.
+    for (Engine::Color behind : {Engine::Color(1, 1, 1, 1), Engine::Color(0.55f, 0.75f, 1, 1),
+                                 Engine::Color(0.2f, 0.22f, 0.27f, 1)}) {
+        CAPTURE(behind.r);
+        CHECK(Contrast(caption->color, Over(pill->color, behind)) >= 4.5);
+    }
+}
+
+TEST_CASE("the progress row's texts fit at full size up to level 99,999 on the narrowest column") {
+    Play p;
+    Engine::Font& font = Engine::Font::Default();
+    REQUIRE(font.IsLoaded());
+    Engine::RectTransform& row = *p.view->trProgress;
+    CHECK(row.sizeDelta.x <= 1080 - 2 * 30);  // the portrait column, a margin each side
+    for (int level : {1, 999, 10000, 99999}) {
+        CAPTURE(level);
+        p.datas().nLevelNumber = level;
+        p.view->UpdateLevelLabels();
+        for (Engine::TextLabel* label : {p.view->textLevelFrom.Get(), p.view->textLevelTo.Get()}) {
+            CAPTURE(label->Text());
+            Engine::Vec2 box = label->GetRectTransform()->sizeDelta;
+            CHECK(font.Measure(label->Text(), label->fontSize).x <= box.x);
+        }
+    }
+    // The row's parts stay inside the row, side by side.
+    float right = 0;
+    for (Engine::Transform* part : row.GetTransform().Children()) {
+        auto* r = part->GetGameObject().GetComponent<Engine::RectTransform>();
+        if (!r || r->anchorMin.y != 0.5f) continue;  // the score pill stands above
+        float left =
+            r->anchorMin.x * row.sizeDelta.x + r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
+        CHECK(left >= right - 0.01f);
+        right = left + r->sizeDelta.x;
+    }
+    CHECK(right <= row.sizeDelta.x + 0.01f);
 }
