@@ -66,7 +66,7 @@ void ConfettiBurst::Burst() {
         float x = from == 0 ? -480.0f : (from == 1 ? 480.0f : 0.0f);
         float aim = from == 0 ? 0.35f : (from == 1 ? -0.35f : 0.0f);
         float angle = aim + (Next() - 0.5f) * 0.7f;
-        float speed = 1500 + Next() * 900;
+        float speed = 2300 + Next() * 1000;
         p.position = {x, 0};
         p.velocity = {std::sin(angle) * speed, std::cos(angle) * speed};
         p.size = {18 + Next() * 14, 26 + Next() * 16};
@@ -95,7 +95,7 @@ void ConfettiBurst::OnFrame() {
     for (Piece& p : pieces_) {
         // Air slows the fall to a flutter.
         p.velocity.y += kGravity * dt;
-        p.velocity = p.velocity * std::pow(0.35f, dt);
+        p.velocity = p.velocity * std::pow(0.5f, dt);
         if (p.velocity.y < -320) p.velocity.y = -320;
         p.position = p.position + p.velocity * dt;
         float flip = std::fabs(std::cos(p.phase + time_ * p.spin));  // turning paper
