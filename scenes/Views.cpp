@@ -22,6 +22,7 @@
 #include "screens/ActivateWithView.h"
 #include "screens/ConfettiBurst.h"
 #include "screens/Icons.h"
+#include "screens/KeyboardControls.h"
 #include "screens/SaveNotice.h"
 #include "screens/SettingsToggle.h"
 #include "screens/UIManager.h"
@@ -398,6 +399,21 @@ void BuildViews(Scene& scene) {
          SaveNotice::strText, 40, P::kWhite, false);
     pill.GetGameObject().SetActive(false);
     watch.AddComponent<SaveNotice>().notice = &pill.GetGameObject();
+
+    // Space and Enter press the main button of the view in front, front-most first.
+    auto& keys = canvasObject.AddComponent<KeyboardControls>();
+    keys.playView = ui.viewPlay;
+    auto button = [&scene](const char* name) -> Button* {
+        GameObject* o = scene.Find(name);
+        return o ? o->GetComponentInChildren<Button>() : nullptr;
+    };
+    GameObject* pause = scene.Find("ViewPause");
+    ScreenView* pauseView = pause ? pause->GetComponent<ScreenView>() : nullptr;
+    keys.mainButtons = {{ui.viewSettings, button("ButtonClose")},
+                        {pauseView, button("ButtonResume")},
+                        {ui.viewFinish, button("ButtonNext")},
+                        {ui.viewFinish, button("ButtonRetry")},
+                        {ui.viewMain, button("ButtonPlay")}};
 }
 
 }  // namespace Tavrik

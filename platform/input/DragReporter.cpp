@@ -29,6 +29,7 @@ void DragReporter::OnEnable() {
 void DragReporter::OnDisable() {
     ignored_.clear();
     last_ = {};
+    nudge_ = {};
     if (DragSystem* s = GetScene().FindSystem<DragSystem>()) s->Remove(this);
 }
 
@@ -53,8 +54,15 @@ void DragReporter::Report() {
         sum += t.deltaPosition;
         ++count;
     }
-    if (count == 0) return;
-    if (requiredFingerCount > 0 && count != requiredFingerCount) return;
+    Vec2 nudge = nudge_;
+    nudge_ = {};
+    bool fingers = count > 0 && (requiredFingerCount <= 0 || count == requiredFingerCount);
+    if (!fingers) {
+        if (nudge.x == 0 && nudge.y == 0) return;
+        last_ = nudge;
+        OnDrag.Raise(last_);
+        return;
+    }
 
     Vec2 d = sum / static_cast<float>(count);
     switch (coordinates) {
@@ -69,7 +77,7 @@ void DragReporter::Report() {
             break;
         }
     }
-    last_ = d * multiplier;
+    last_ = d * multiplier + nudge;
     OnDrag.Raise(last_);
 }
 

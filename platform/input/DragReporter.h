@@ -45,6 +45,10 @@ class DragReporter : public Component {
     // The last report (zero when none came this frame).
     Vec2 LastDelta() const { return last_; }
 
+    // A drag no finger made (a key's step), in the units of the reports: added to the
+    // next report, which is raised for it even with no finger down.
+    void Nudge(Vec2 delta) { nudge_ += delta; }
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -53,6 +57,7 @@ class DragReporter : public Component {
     friend class DragSystem;
     void Report();
     Vec2 last_{};
+    Vec2 nudge_{};
     std::vector<int> ignored_;   // fingers that went down over the UI
     size_t dragSlot_ = kNoSlot;  // place in the DragSystem's list
 };

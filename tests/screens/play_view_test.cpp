@@ -8,6 +8,7 @@
 
 #include "game-flow/GameMotor.h"
 #include "platform/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/render/Font.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/Tween.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/ScreenView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
+#include "player/PlayerMovementController.h"
+#include "screens/KeyboardControls.h"
 #include "screens/MetaButtonController.h"
 #include "screens/ViewPlayController.h"
 #include "storage/InventoryManager.h"
@@ -389,4 +392,42 @@ TEST_CASE("the progress row's texts fit at full size up to level 99,999 on the n
         right = left + r->sizeDelta.x;
     }
     CHECK(right <= row.sizeDelta.x + 0.01f);
+}
+
+TEST_CASE("a key's lane step moves the character exactly as a drag of that length does") {
+    auto run = [](bool byKey) {
+        Play p;
+        Engine::Input::FeedKey(Engine::Key::Space, true);  // starts the level either way
+        p.step(1);
+        Engine::Input::FeedKey(Engine::Key::Space, false);
+        p.step(1);
+        REQUIRE(p.datas().bIsFirstTouchOccured);
+        auto* m = p.world.scene().FindObjectOfType<PlayerMovementController>();
+        REQUIRE(m);
+        // One lane to the right from the middle: 2.75 m, so 2.75 / Multiplier drag units.
+        float step = 2.75f / m->Multiplier;
+        Engine::Vec2 at{270, 700};
+        if (byKey) {
+            Engine::Input::FeedKey(Engine::Key::Right, true);
+            p.step(1);  // read this frame, reported with the next one
+            Engine::Input::FeedKey(Engine::Key::Right, false);
+        } else {
+            Engine::Input::FeedTouch(5, at, true);
+            p.step(1);
+            Engine::Input::FeedTouch(
+                5, at + Engine::Vec2{step * Engine::Input::ScreenDpiScale(), 0}, true);
+        }
+        std::vector<float> offsets;
+        for (int i = 0; i < 30; ++i) {
+            p.step(1);
+            offsets.push_back(m->splineFollower->MotionOffset().x);
+        }
+        return offsets;
+    };
+    std::vector<float> key = run(true), drag = run(false);
+    CHECK(key == drag);
+    CHECK(key.back() == doctest::Approx(2.75f).epsilon(0.01));  // a whole lane
+    CHECK(KeyboardControls::LaneStep(2.75f, 1, 2.75f, 3.1f, 0.02f) == doctest::Approx(17.5f));
+    CHECK(KeyboardControls::LaneStep(-2.75f, -1, 2.75f, 3.1f, 0.02f) == doctest::Approx(-17.5f));
+    CHECK(KeyboardControls::LaneStep(1.0f, 1, 2.75f, 3.1f, 0.02f) == doctest::Approx(87.5f));
 }
