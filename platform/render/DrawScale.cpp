@@ -16,10 +16,15 @@ DrawScale::DrawScale(float deviceRatio) {
 
 void DrawScale::SetDeviceRatio(float deviceRatio) {
     float top = std::isfinite(deviceRatio) && deviceRatio > 1 ? deviceRatio : 1.0f;
-    levels_.clear();
+    std::vector<float> steps;
     for (float r = top; r > 1.0f + 1e-3f; r -= kStep)
-        levels_.push_back(r);
-    levels_.push_back(1.0f);
+        steps.push_back(r);
+    steps.push_back(1.0f);
+    levels_.clear();
+    for (float scene : steps)
+        levels_.push_back({top, scene});
+    for (size_t i = 1; i < steps.size(); ++i)
+        levels_.push_back({steps[i], 1.0f});
     level_ = 0;
     window_.clear();
     windowMs_ = 0;

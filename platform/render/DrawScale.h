@@ -1,11 +1,15 @@
 #pragma once
-// Chooses how finely the scene is drawn from how long frames take: the pixels per
-// point of the scene's picture, from the device's own ratio down to 1 in steps.
+// Chooses how finely a frame is drawn from how long frames take, in levels: first
+// the scene's picture gets coarser under a UI still drawn at the device's full
+// ratio (pixels per point), half a pixel per point a step, down to 1; then, if
+// frames still run long, the whole drawing buffer, UI included, in the same steps
+// down to 1 (where a full-size pass over the screen is the cost: software WebGL).
 // Frames that run long (their mean over a window well over the frame budget, the
 // window's longest tenth left out so a lone hitch does not count) take it one
-// step down at once; frames on time for a while try one step up again, and a
+// level down at once; frames on time for a while try one level up again, and a
 // try that runs long is undone and waited longer for next time. Stalls (a hidden
-// page, a long load) are not frames and judge nothing.
+// page, a long load) are not frames and judge nothing. Nothing is ever drawn above
+// the device's ratio nor below 1 pixel per point.
 //
 // The budget is the frame time the game aims for (its target frame rate; 60 frames
 // per second when it sets none). A display slower than that keeps the frames a
@@ -40,16 +44,21 @@ class DrawScale {
     // True when the ratio changed.
     bool Frame(double ms);
 
-    // Pixels per point at which to draw the scene: between 1 and the device's ratio.
-    float Ratio() const { return levels_[static_cast<size_t>(level_)]; }
-    // The same as a fraction of the device's ratio (1: full resolution).
-    float Fraction() const { return Ratio() / levels_.front(); }
+    // Pixels per point of the drawing buffer (the UI's), between 1 and the device's.
+    float BufferRatio() const { return levels_[static_cast<size_t>(level_)].buffer; }
+    // Pixels per point at which to draw the scene: between 1 and BufferRatio().
+    float Ratio() const { return levels_[static_cast<size_t>(level_)].scene; }
+    // The scene's as a fraction of the buffer's (1: drawn straight into it).
+    float Fraction() const { return Ratio() / BufferRatio(); }
     double BudgetMs() const;
 
   private:
     void Move(int by);
 
-    std::vector<float> levels_;  // the device's ratio first, 1 last
+    struct Level {
+        float buffer, scene;
+    };
+    std::vector<Level> levels_;  // the device's ratio for both first, 1 for both last
     int level_ = 0;
     int targetFps_ = 0;
     std::vector<double> window_;  // this window's frame times

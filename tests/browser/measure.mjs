@@ -91,7 +91,8 @@ async function gameRate(browser, url) {
   const state = await probe(page, "state");
   await page.screenshot({ path: path.join(ARTEFACTS, "run-measured-1170x2532.png") });
   await context.close();
-  return { fps, sceneRatio: state.sceneRatio, width: state.width, height: state.height };
+  return { fps, sceneRatio: state.sceneRatio, bufferRatio: state.bufferRatio, width: state.width,
+    height: state.height };
 }
 
 // The cheapest frame there is at the same size: a WebGL2 clear of a full-page canvas.
@@ -144,8 +145,9 @@ try {
     `playable ${times.cached.playable.toFixed(0)} ms after navigation (medians of ${times.runs})`);
   const game = await gameRate(browser, url);
   const clear = await clearRate(browser);
-  console.log(`a run: ${game.fps.toFixed(1)} frames per second, ${game.width}x${game.height} canvas, ` +
-    `scene at ${game.sceneRatio} pixels per point; a bare clear of ${clear.width}x${clear.height}: ` +
+  console.log(`a run: ${game.fps.toFixed(1)} frames per second, drawn at ${game.bufferRatio} pixels ` +
+    `per point (${game.width}x${game.height}), the scene at ${game.sceneRatio}; ` +
+    `a bare clear of ${clear.width}x${clear.height}: ` +
     `${clear.fps.toFixed(1)}; ratio ${(game.fps / clear.fps).toFixed(2)}`);
   console.log(`load: ${os.loadavg().map((l) => l.toFixed(1)).join(" ")} on ${os.cpus().length} cores`);
   fs.mkdirSync(ARTEFACTS, { recursive: true });

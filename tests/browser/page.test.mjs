@@ -101,17 +101,22 @@ test("the page loads with its loading bar, then the game draws its boot splash",
   // The loading cover is gone once the game draws.
   assert.equal(await page.locator("#cover.gone").count(), 1);
 
-  // The phone turns: the drawing buffer follows the element's new size.
+  // The phone turns: the drawing buffer follows the element's new size (at the
+  // pixels per point the game draws at now: 3, or fewer on a slow machine).
   await page.setViewportSize({ width: 844, height: 390 });
-  await page.waitForFunction(() => document.getElementById("canvas").height === 1170, null,
-    { timeout: 10000 });
+  await page.waitForFunction(() => {
+    const st = JSON.parse(Module.ccall("tavrik_probe", "string", ["string"], ["state"]));
+    return document.getElementById("canvas").height === Math.round(390 * st.bufferRatio);
+  }, null, { timeout: 10000, polling: 50 });
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 2);
   const turned = await page.evaluate(() => {
     const c = document.getElementById("canvas");
-    return { w: c.width, cssW: c.getBoundingClientRect().width };
+    const st = JSON.parse(Module.ccall("tavrik_probe", "string", ["string"], ["state"]));
+    return { w: c.width, h: c.height, cssW: c.getBoundingClientRect().width, st };
   });
-  assert.equal(turned.w, Math.round(turned.cssW * 3));
-  const state = await probe(page, "state");
-  assert.deepEqual([state.width, state.height], [turned.w, 1170]);
+  assert.equal(turned.w, Math.round(turned.cssW * turned.st.bufferRatio));
+  assert.equal(turned.h, Math.round(390 * turned.st.bufferRatio));
+  assert.deepEqual([turned.st.width, turned.st.height], [turned.w, turned.h]);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -300,9 +305,11 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   assert.equal(during.touches.length, 1);
   const finger = during.touches[0];
   assert.ok(["Moved", "Stationary"].includes(finger.phase), finger.phase);
-  // Points to pixels (x3), and y up from the bottom.
-  assert.ok(Math.abs(finger.x - 900) <= 3, `x ${finger.x}`);
-  assert.ok(Math.abs(finger.y - (2532 - 1800)) <= 3, `y ${finger.y}`);
+  // Points to pixels (x3, or fewer while a slow machine draws coarser), and y up
+  // from the bottom.
+  const k = during.bufferRatio;
+  assert.ok(Math.abs(finger.x - 300 * k) <= 3, `x ${finger.x} at ${k} pixels per point`);
+  assert.ok(Math.abs(finger.y - (during.height - 600 * k)) <= 3, `y ${finger.y}`);
   const right = await probe(page, "object Player");
   assert.ok(right.x > start.x + 0.5, `a drag right left the character at x ${right.x}`);
 
@@ -315,7 +322,7 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   await context.close();
 });
 
-test("frames that run long draw the scene coarser in steps down to 1 pixel per point, the UI at full", async () => {
+test("frames that run long draw the scene coarser under a sharp UI, then the whole page, down to 1", async () => {
   const context = await freshPhone();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
@@ -331,25 +338,33 @@ test("frames that run long draw the scene coarser in steps down to 1 pixel per p
     };
     requestAnimationFrame(burn);
   });
-  await page.waitForFunction(() => JSON.parse(
-    Module.ccall("tavrik_probe", "string", ["string"], ["state"])).sceneRatio === 1, null,
-  { timeout: 30000, polling: 100 });
-  await page.evaluate(() => { window.burning = false; });
-  const steps = (await gameLog(page)).map((e) => /the scene drawn at ([\d.]+) pixels/.exec(e.line))
-    .filter(Boolean).map((m) => Number(m[1]));
-  assert.deepEqual(steps, [2.5, 2, 1.5, 1], "one step at a time, from the device's 3");
-  // Only the scene is coarser: the drawing buffer, the input and the UI keep the
-  // device's pixels.
-  const state = await probe(page, "state");
-  assert.deepEqual([state.width, state.height, state.deviceRatio], [1170, 2532, 3]);
+  const state = () => probe(page, "state");
+  const reach = (buffer, scene) => page.waitForFunction(([b, s]) => {
+    const st = JSON.parse(Module.ccall("tavrik_probe", "string", ["string"], ["state"]));
+    return st.bufferRatio === b && st.sceneRatio === s;
+  }, [buffer, scene], { timeout: 30000, polling: 50 });
+  // First the scene alone: the drawing buffer, the input and the UI keep the device's
+  // pixels, so the UI's text stays sharp.
+  await reach(3, 1);
+  const sharp = await state();
+  assert.deepEqual([sharp.width, sharp.height, sharp.deviceRatio], [1170, 2532, 3]);
   assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
+  await page.screenshot({ path: path.join(ARTEFACTS, "run-adapted-1170x2532.png") });
+  // Then the whole page, down to 1 pixel per point and no further.
+  await reach(1, 1);
+  await page.evaluate(() => { window.burning = false; });
+  const steps = (await gameLog(page)).map((e) =>
+    /Page: drawn at ([\d.]+) pixels per point, the scene at ([\d.]+)/.exec(e.line))
+    .filter(Boolean).map((m) => [Number(m[1]), Number(m[2])]);
+  assert.deepEqual(steps, [[3, 2.5], [3, 2], [3, 1.5], [3, 1], [2.5, 1], [2, 1], [1.5, 1], [1, 1]],
+    "one step at a time, from the device's 3");
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 30);
+  const low = await state();
+  assert.deepEqual([low.width, low.height, low.sceneRatio, low.bufferRatio], [390, 844, 1, 1]);
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [390, 844]);
   const seen = (s) => s.shares.sky + s.shares.road;
   const game = await untilPicture(page, "run-adapted-390x844.png", (s) => seen(s) > 0.2);
   assert.ok(seen(game) > 0.2, `sky and road cover ${seen(game)}`);
-  await page.screenshot({ path: path.join(ARTEFACTS, "run-adapted-1170x2532.png") });
-  // Never below 1, however slow.
-  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 30);
-  assert.equal((await probe(page, "state")).sceneRatio, 1);
   await context.close();
 });
 

@@ -13,45 +13,73 @@ using Tavrik::Engine::DrawScale;
 
 namespace {
 
-// Runs `frames` frames whose time depends on the ratio drawn at (a device whose
-// cost grows with the pixels drawn), and counts the frames spent at each ratio.
-std::map<float, int> Run(DrawScale& s, int frames, const std::function<double(float)>& cost) {
-    std::map<float, int> at;
+struct Level {
+    float buffer, scene;
+    bool operator<(const Level& o) const {
+        return buffer != o.buffer ? buffer < o.buffer : scene < o.scene;
+    }
+    bool operator==(const Level& o) const { return buffer == o.buffer && scene == o.scene; }
+};
+
+Level At(const DrawScale& s) {
+    return {s.BufferRatio(), s.Ratio()};
+}
+
+// Runs `frames` frames whose time depends on the level drawn at (a device whose cost
+// grows with the pixels drawn), and counts the frames spent at each level.
+std::map<Level, int> Run(DrawScale& s, int frames, const std::function<double(Level)>& cost) {
+    std::map<Level, int> at;
     for (int i = 0; i < frames; ++i) {
-        ++at[s.Ratio()];
-        s.Frame(cost(s.Ratio()));
-        CHECK(s.Ratio() >= 1.0f);
+        Level l = At(s);
+        ++at[l];
+        CHECK(l.scene >= 1.0f);
+        CHECK(l.scene <= l.buffer);
+        CHECK(s.Fraction() == doctest::Approx(l.scene / l.buffer));
+        s.Frame(cost(l));
     }
     return at;
 }
 
-double Pixels(float ratio) {
-    return 6.0 + 4.0 * ratio * ratio;  // 1: 10 ms, 1.5: 15, 2: 22, 2.5: 31, 3: 42
+// The scene's pixels, and a pass over the whole buffer when the scene is smaller.
+std::function<double(Level)> Device(double base, double composite) {
+    return [=](Level l) {
+        return base + 4.0 * l.scene * l.scene +
+               (l.scene < l.buffer ? composite * l.buffer * l.buffer : 0.0);
+    };
 }
 
 }  // namespace
 
-TEST_CASE("the levels run from the device's ratio down to 1 in half-point steps") {
-    const std::vector<std::pair<float, std::vector<float>>> cases = {
-        {3.0f, {3.0f, 2.5f, 2.0f, 1.5f, 1.0f}},
-        {2.75f, {2.75f, 2.25f, 1.75f, 1.25f, 1.0f}},
-        {1.25f, {1.25f, 1.0f}},
-        {1.0f, {1.0f}},
-        {0.5f, {1.0f}},
-        {NAN, {1.0f}},
+TEST_CASE("the scene gets coarser under a full-size UI first, then the whole buffer, to 1") {
+    const std::vector<std::pair<float, std::vector<Level>>> cases = {
+        {3.0f,
+         {{3, 3}, {3, 2.5f}, {3, 2}, {3, 1.5f}, {3, 1}, {2.5f, 1}, {2, 1}, {1.5f, 1}, {1, 1}}},
+        {2.75f,
+         {{2.75f, 2.75f},
+          {2.75f, 2.25f},
+          {2.75f, 1.75f},
+          {2.75f, 1.25f},
+          {2.75f, 1},
+          {2.25f, 1},
+          {1.75f, 1},
+          {1.25f, 1},
+          {1, 1}}},
+        {1.25f, {{1.25f, 1.25f}, {1.25f, 1}, {1, 1}}},
+        {1.0f, {{1, 1}}},
+        {0.5f, {{1, 1}}},
+        {NAN, {{1, 1}}},
     };
     for (const auto& c : cases) {
         const float device = c.first;
-        const std::vector<float>& want = c.second;
+        const std::vector<Level>& want = c.second;
         CAPTURE(device);
         DrawScale s(device);
         s.SetTargetFrameRate(60);
-        std::vector<float> seen = {s.Ratio()};
+        std::vector<Level> seen = {At(s)};
         // Far too slow whatever is drawn: one step down per judged window.
-        for (int i = 0; i < 400; ++i)
-            if (s.Frame(100)) seen.push_back(s.Ratio());
+        for (int i = 0; i < 600; ++i)
+            if (s.Frame(100)) seen.push_back(At(s));
         CHECK(seen == want);
-        CHECK(s.Fraction() == doctest::Approx(1.0f / want.front()));
     }
 }
 
@@ -62,31 +90,43 @@ TEST_CASE("frames on time keep the device's full ratio; stalls and lone hitches 
         // A hidden page now and then, and a hitch (a level being built) now and then.
         CHECK_FALSE(s.Frame(i % 97 == 50 ? 4000.0 : i % 41 == 7 ? 120.0 : 16.7));
     }
-    CHECK(s.Ratio() == 3.0f);
+    CHECK(At(s) == Level{3, 3});
 }
 
-TEST_CASE("slow frames step down to the finest ratio that keeps the budget, which holds") {
+TEST_CASE("slow frames step down to the finest level that keeps the budget, which holds") {
     DrawScale s(3.0f);
     s.SetTargetFrameRate(60);
-    // A minute at 60 frames per second, on a device that keeps 60 only at 1.5 or less.
-    std::map<float, int> at = Run(s, 3600, Pixels);
-    CHECK(at[3.0f] <= DrawScale::kWindow);  // one window at the full ratio
-    CHECK(at[1.5f] > 3000);
-    CHECK(at.count(1.0f) == 0);  // never lower than needed
-    // Steps up to 2 are tried less and less often: the last 20 s see at most one.
-    at = Run(s, 1200, Pixels);
-    CHECK(at[2.0f] <= DrawScale::kWindow + 5);
-    CHECK(at[1.5f] >= 1200 - DrawScale::kWindow - 5);
+    // A minute at 60 frames per second, on a device that keeps 60 with the scene at 1.5
+    // under a full-size UI: (3, 2) takes 21.5 ms, (3, 1.5) 14.5.
+    auto device = Device(4, 0.5 / 9 * 3);
+    std::map<Level, int> at = Run(s, 3600, device);
+    CHECK(at[{3, 3}] <= DrawScale::kWindow);  // one window at the full ratio
+    CHECK(at[{3, 1.5f}] > 3000);
+    CHECK(at.count({3, 1}) == 0);  // never lower than needed
+    // Steps up are tried less and less often: the last 20 s see at most one.
+    at = Run(s, 1200, device);
+    CHECK(at[{3, 2}] <= DrawScale::kWindow + 5);
+    CHECK(at[{3, 1.5f}] >= 1200 - DrawScale::kWindow - 5);
+}
+
+TEST_CASE("when the full-size pass alone is too slow, the buffer itself goes down") {
+    DrawScale s(3.0f);
+    s.SetTargetFrameRate(60);
+    // (3, 1) takes 27.8 ms, (2, 1) 20.4 and (1.5, 1) 17.6.
+    std::map<Level, int> at = Run(s, 3600, Device(10, 1.6));
+    CHECK(At(s) == Level{1.5f, 1});
+    CHECK(at[{1.5f, 1}] > 3000);
+    CHECK(at.count({1, 1}) == 0);
 }
 
 TEST_CASE("when the load goes, the ratio climbs back to the device's, and no higher") {
     DrawScale s(3.0f);
     s.SetTargetFrameRate(60);
-    Run(s, 600, [](float r) { return 2 * Pixels(r); });  // busy: down to 1
-    CHECK(s.Ratio() == 1.0f);
-    std::map<float, int> at = Run(s, 1800, [](float) { return 16.6; });
-    CHECK(s.Ratio() == 3.0f);
-    CHECK(at.rbegin()->first == 3.0f);
+    Run(s, 900, [](Level) { return 40.0; });  // busy: down to 1 for both
+    CHECK(At(s) == Level{1, 1});
+    std::map<Level, int> at = Run(s, 3600, [](Level) { return 16.6; });
+    CHECK(At(s) == Level{3, 3});
+    CHECK(at.rbegin()->first == Level{3, 3});
 }
 
 TEST_CASE("the budget is the game's frame time, 60 frames per second when it sets none") {
@@ -95,6 +135,6 @@ TEST_CASE("the budget is the game's frame time, 60 frames per second when it set
     s.SetTargetFrameRate(30);
     CHECK(s.BudgetMs() == doctest::Approx(1000.0 / 30));
     // At 30 frames per second, 30 ms frames are on time.
-    Run(s, 1000, [](float) { return 30.0; });
-    CHECK(s.Ratio() == 2.0f);
+    Run(s, 1000, [](Level) { return 30.0; });
+    CHECK(At(s) == Level{2, 2});
 }

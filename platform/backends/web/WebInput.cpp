@@ -126,8 +126,10 @@ void WebInput::Uninstall() {
 void WebInput::RefreshSize() {
     double w = 0, h = 0;
     if (emscripten_get_element_css_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return;
-    if (ApplySize(w, h, emscripten_get_device_pixel_ratio()))
-        emscripten_set_canvas_element_size(kCanvas, width_, height_);
+    double device = emscripten_get_device_pixel_ratio();
+    deviceRatio_ = device > 0 && std::isfinite(device) ? static_cast<float>(device) : 1.0f;
+    double ratio = ratioLimit_ > 0 ? std::min<double>(deviceRatio_, ratioLimit_) : deviceRatio_;
+    if (ApplySize(w, h, ratio)) emscripten_set_canvas_element_size(kCanvas, width_, height_);
 }
 
 bool WebInput::ApplySize(double cssWidth, double cssHeight, double pixelRatio) {

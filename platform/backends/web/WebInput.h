@@ -44,6 +44,11 @@ class WebInput {
     void RefreshSize();
     // The same from given values (tests); returns true when the size changed.
     bool ApplySize(double cssWidth, double cssHeight, double pixelRatio);
+    // At most this many pixels per point for the drawing buffer (a slow device draws
+    // fewer); 0: the device's own ratio. Applied at the next RefreshSize.
+    void SetPixelRatioLimit(float limit) { ratioLimit_ = limit; }
+    // The device's own pixels per point, whatever the limit.
+    float DevicePixelRatio() const { return deviceRatio_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     float PixelRatio() const { return ratio_; }
@@ -68,6 +73,10 @@ class WebInput {
     bool Paused() const { return hidden_ || !focused_ || contextLost_; }
     // Fingers down now (page ids to the game's finger ids).
     size_t FingersDown() const { return fingers_.size(); }
+    // A finger or a mouse button is down (a drag may be going on).
+    bool Holding() const {
+        return !fingers_.empty() || mouseDown_[0] || mouseDown_[1] || mouseDown_[2];
+    }
 
     static Key KeyFromCode(const std::string& code);
 
@@ -81,6 +90,7 @@ class WebInput {
     int width_ = 0, height_ = 0;
     double cssW_ = 0, cssH_ = 0;
     float ratio_ = 1;
+    float ratioLimit_ = 0, deviceRatio_ = 1;
     std::map<long, int> fingers_;  // page touch id -> game finger id (small, reused)
     std::set<int> keysDown_;
     bool mouseDown_[3] = {false, false, false};

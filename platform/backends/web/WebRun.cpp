@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -66,7 +67,8 @@ std::string Number(double v) {
 
 // The page's window into a running game, for its tests (Module.ccall("tavrik_probe",
 // "string", ["string"], [question])). Answers are JSON:
-//   "state"              {"paused", "width", "height", "sceneRatio", "deviceRatio",
+//   "state"              {"paused", "width", "height", "sceneRatio", "bufferRatio",
+//                         "deviceRatio",
 //                         "touches": [{"id","x","y","phase"}]}
 //   "object NAME"        {"found", "x", "y", "z"}: the world position of a scene object
 //   "set-int KEY VALUE"  writes an int to the preference store, as the game would
@@ -82,7 +84,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
             << ",\"width\":" << Number(Input::ScreenSize().x)
             << ",\"height\":" << Number(Input::ScreenSize().y)
             << ",\"sceneRatio\":" << Number(SceneRatio())
-            << ",\"deviceRatio\":" << Number(Input::ScreenDpiScale()) << ",\"touches\":[";
+            << ",\"bufferRatio\":" << Number(Input::ScreenDpiScale())
+            << ",\"deviceRatio\":" << Number(emscripten_get_device_pixel_ratio())
+            << ",\"touches\":[";
         const char* sep = "";
         for (const Touch& t : Input::Touches()) {
             out << sep << "{\"id\":" << t.fingerId << ",\"x\":" << Number(t.position.x)
@@ -190,7 +194,7 @@ bool WebRun::Open(std::string& error) {
     }
     emscripten_webgl_make_context_current(parts_->context);
     parts_->input.RefreshSize();
-    parts_->drawScale.SetDeviceRatio(parts_->input.PixelRatio());
+    parts_->drawScale.SetDeviceRatio(parts_->input.DevicePixelRatio());
     if (!parts_->renderer.Init()) {
         error = "WebGL2 cannot run the game's shaders here";
         parts_.reset();
@@ -218,13 +222,19 @@ uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool
     if (p.input.Paused()) engine.SetAppPaused(true);
     engine.SetInputStage([&p] { p.input.RefreshSize(); });
     engine.SetRenderStage([&p](Scene& scene) {
-        if (p.lastRatio != p.input.PixelRatio()) {
+        if (p.lastRatio != p.input.DevicePixelRatio()) {
             // Another screen or zoom: the levels start again from its ratio.
-            p.drawScale.SetDeviceRatio(p.input.PixelRatio());
-            p.lastRatio = p.input.PixelRatio();
+            p.drawScale.SetDeviceRatio(p.input.DevicePixelRatio());
+            p.lastRatio = p.input.DevicePixelRatio();
         }
-        p.renderer.SetSceneScale(p.drawScale.Fraction());
-        g_sceneRatio = p.drawScale.Ratio();
+        // The buffer's own ratio comes with the next frame's size, and only while no
+        // finger is down: a drag's positions are in the buffer's pixels, and a new size
+        // under a held finger would read as a jump. The scene is drawn at its share of
+        // the buffer drawn now.
+        if (!p.input.Holding()) p.input.SetPixelRatioLimit(p.drawScale.BufferRatio());
+        float sceneRatio = std::min(p.drawScale.Ratio(), p.input.PixelRatio());
+        p.renderer.SetSceneScale(sceneRatio / p.input.PixelRatio());
+        g_sceneRatio = sceneRatio;
         p.renderer.Render(scene, p.input.Width(), p.input.Height(), p.input.PixelRatio());
     });
     p.lastStep = emscripten_get_now();
@@ -264,7 +274,8 @@ void WebRun::Tick() {
     float dt = static_cast<float>((now - p.lastStep) / 1000.0);
     p.drawScale.SetTargetFrameRate(target);
     if (p.drawScale.Frame(now - p.lastStep))
-        Log("Page: the scene drawn at " + Number(p.drawScale.Ratio()) + " pixels per point");
+        Log("Page: drawn at " + Number(p.drawScale.BufferRatio()) +
+            " pixels per point, the scene at " + Number(p.drawScale.Ratio()));
     p.lastStep = now;
     engine.Step(dt);
     ++p.frames;
