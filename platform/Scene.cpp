@@ -68,6 +68,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
+size_t Scene::NextAttachmentSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 Scene::~Scene() {
     tearingDown_ = true;
     // Roots first, each taking its subtree.

@@ -104,6 +104,24 @@ class Scene {
         return nullptr;
     }
 
+    // Per-scene state kept for another engine part (each kind of render list, say),
+    // of type T, made on first use. Unlike a system it is never stepped, and it
+    // outlives every object of the scene: a component leaving it in its OnDisable,
+    // also in the scene's teardown, still finds it. Found in constant time.
+    template <class T>
+    T& Attachment() {
+        size_t slot = AttachmentSlot<T>();
+        if (slot >= attachments_.size()) attachments_.resize(slot + 1);
+        if (!attachments_[slot]) attachments_[slot] = std::make_shared<T>();
+        return *static_cast<T*>(attachments_[slot].get());
+    }
+    // None until Attachment<T>() made it.
+    template <class T>
+    T* FindAttachment() const {
+        size_t slot = AttachmentSlot<T>();
+        return slot < attachments_.size() ? static_cast<T*>(attachments_[slot].get()) : nullptr;
+    }
+
     SequenceRunner& Sequences() { return sequences_; }
 
     void RunFrame();
@@ -119,6 +137,16 @@ class Scene {
     void RefreshComponent(Component& c);
 
   private:
+    static size_t NextAttachmentSlot();
+    template <class T>
+    static size_t AttachmentSlot() {
+        static const size_t slot = NextAttachmentSlot();
+        return slot;
+    }
+
+    // First, so it goes last: after the destructor has freed every object.
+    std::vector<std::shared_ptr<void>> attachments_;
+
     struct SystemSlot {
         FrameStage stage;
         std::type_index type;

@@ -55,8 +55,7 @@ void Camera::OnDisable() {
 
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
-    for (Camera* c : RenderList<Camera>::Items()) {
-        if (&c->GetScene() != &scene) continue;
+    for (Camera* c : RenderList<Camera>::Items(scene)) {
         if (c->GetGameObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }

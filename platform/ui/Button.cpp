@@ -8,25 +8,17 @@
 
 namespace Tavrik::Engine {
 
-namespace {
-std::vector<Button*>& LiveButtons() {
-    static std::vector<Button*> v;
-    return v;
-}
-}  // namespace
-
-const std::vector<Button*>& Button::EnabledButtons() {
-    return LiveButtons();
+const std::vector<Button*>& Button::EnabledButtons(const Scene& scene) {
+    return RenderList<Button>::Items(scene);
 }
 
 void Button::OnEnable() {
-    LiveButtons().push_back(this);
+    RenderList<Button>::Join(this);
 }
 
 void Button::OnDisable() {
     pressed_ = false;
-    auto& v = LiveButtons();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    RenderList<Button>::Leave(this);
 }
 
 void Button::OnCreate() {

@@ -11,6 +11,7 @@
 #include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/render/RenderList.h"
 
 namespace Tavrik::Engine {
 
@@ -19,7 +20,7 @@ class Image;
 
 using OnClickDelegate = void();
 
-class Button : public Component {
+class Button : public Component, public RenderListSlot {
   public:
     struct ColorBlock {
         Color normal = Color::White();
@@ -48,8 +49,9 @@ class Button : public Component {
         return pressed_ ? colors.pressed : colors.normal;
     }
 
-    // Every enabled button on an active object, in any scene (for the UI walk).
-    static const std::vector<Button*>& EnabledButtons();
+    // The scene's enabled buttons on active objects, in the order they were
+    // enabled (for the UI walk).
+    static const std::vector<Button*>& EnabledButtons(const Scene& scene);
 
     // The image of the target graphic, or none.
     Image* GetImage() const;

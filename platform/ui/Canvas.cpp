@@ -9,10 +9,6 @@
 namespace Tavrik::Engine {
 
 namespace {
-std::vector<Canvas*>& LiveCanvases() {
-    static std::vector<Canvas*> v;
-    return v;
-}
 unsigned long long g_serial = 0;
 }  // namespace
 
@@ -43,12 +39,11 @@ bool Canvas::IsRoot() const {
 
 void Canvas::OnEnable() {
     enableSerial_ = ++g_serial;
-    LiveCanvases().push_back(this);
+    RenderList<Canvas>::Join(this);
 }
 
 void Canvas::OnDisable() {
-    auto& v = LiveCanvases();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    RenderList<Canvas>::Leave(this);
 }
 
 std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
@@ -59,8 +54,8 @@ std::vector<Canvas*> Canvas::RootCanvases(const Scene& scene) {
 
 void Canvas::RootCanvases(const Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
-    for (Canvas* c : LiveCanvases())
-        if (&c->GetScene() == &scene && c->IsRoot()) out.push_back(c);
+    for (Canvas* c : RenderList<Canvas>::Items(scene))
+        if (c->IsRoot()) out.push_back(c);
     // Serials are unique, so a plain sort (which allocates nothing) is stable enough.
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;

@@ -19,7 +19,7 @@ namespace Tavrik::Engine {
 
 class Scene;
 
-class Canvas : public Component {
+class Canvas : public Component, public RenderListSlot {
   public:
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0.5f;

@@ -36,8 +36,8 @@ void Image::OnDisable() {
 }
 
 void Image::WorldImages(const Scene& scene, std::vector<Image*>& out) {
-    for (Image* i : RenderList<Image>::Items())
-        if (&i->GetScene() == &scene && i->IsWorldSpace()) out.push_back(i);
+    for (Image* i : RenderList<Image>::Items(scene))
+        if (i->IsWorldSpace()) out.push_back(i);
 }
 
 // --- TextLabel ----------------------------------------------------------------
@@ -71,8 +71,8 @@ std::vector<TextLabel*> TextLabel::WorldLabels(const Scene& scene) {
 }
 
 void TextLabel::WorldLabels(const Scene& scene, std::vector<TextLabel*>& out) {
-    for (TextLabel* l : RenderList<TextLabel>::Items())
-        if (&l->GetScene() == &scene && l->IsWorldSpace()) out.push_back(l);
+    for (TextLabel* l : RenderList<TextLabel>::Items(scene))
+        if (l->IsWorldSpace()) out.push_back(l);
 }
 
 const TextLabel::Layout& TextLabel::CachedLayout(const Font& font, float size) const {

@@ -82,20 +82,20 @@ void UiList::Walk(uint64_t validFrame) {
     itemGraphics_.clear();
     tints_.clear();
     buttons_.clear();
-    for (Button* b : Button::EnabledButtons())
-        if (&b->GetScene() == &scene_) buttons_.push_back({&b->GetGameObject(), b, -1});
+    for (Button* b : Button::EnabledButtons(scene_))
+        buttons_.push_back({&b->GetGameObject(), b, -1});
     std::sort(buttons_.begin(), buttons_.end(),
               [](const ButtonSeen& a, const ButtonSeen& b) { return a.object < b.object; });
-    auto collect = [this](std::vector<const GameObject*>& out, const auto& items) {
+    auto collect = [](std::vector<const GameObject*>& out, const auto& items) {
         for (const auto* c : items)
-            if (c && &c->GetScene() == &scene_) out.push_back(&c->GetGameObject());
+            out.push_back(&c->GetGameObject());
     };
     withGraphics_.clear();
-    collect(withGraphics_, RenderList<Image>::Items());
-    collect(withGraphics_, RenderList<TextLabel>::Items());
+    collect(withGraphics_, RenderList<Image>::Items(scene_));
+    collect(withGraphics_, RenderList<TextLabel>::Items(scene_));
     std::sort(withGraphics_.begin(), withGraphics_.end());
     withGroups_.clear();
-    collect(withGroups_, RenderList<CanvasGroup>::Items());
+    collect(withGroups_, RenderList<CanvasGroup>::Items(scene_));
     std::sort(withGroups_.begin(), withGroups_.end());
     Canvas::RootCanvases(scene_, roots_);
     Walker w{*this};
@@ -118,8 +118,7 @@ void UiList::Walk(uint64_t validFrame) {
     drawn.assign(itemGraphics_.begin(), itemGraphics_.end());
     std::sort(drawn.begin(), drawn.end());
     if (!items_.empty())
-        for (Button* b : Button::EnabledButtons()) {
-            if (&b->GetScene() != &scene_) continue;
+        for (Button* b : Button::EnabledButtons(scene_)) {
             const Graphic* g = b->targetGraphic.Get();
             if (!g) continue;
             auto at = std::lower_bound(

@@ -1,5 +1,6 @@
-// The lists the renderer reads instead of scanning the scene: enable order kept
-// through any mix of components leaving, never a gap, whatever the leaving order.
+// The lists the renderer reads instead of scanning the scene: one per scene, enable
+// order kept through any mix of components leaving, never a gap, whatever the
+// leaving order.
 #include <doctest/doctest.h>
 
 #include <string>
@@ -16,9 +17,10 @@ namespace {
 
 std::vector<std::string> Listed(const Scene& scene) {
     std::vector<std::string> out;
-    for (MeshRenderer* r : RenderList<MeshRenderer>::Items()) {
+    for (MeshRenderer* r : RenderList<MeshRenderer>::Items(scene)) {
         REQUIRE(r != nullptr);
-        if (&r->GetScene() == &scene) out.push_back(r->GetGameObject().Name());
+        CHECK(&r->GetScene() == &scene);
+        out.push_back(r->GetGameObject().Name());
     }
     return out;
 }
@@ -51,4 +53,31 @@ TEST_CASE("renderers leave their list in any order and the rest keep their enabl
     s.Destroy(*objs[2]);
     w.step();
     CHECK(Listed(s) == std::vector<std::string>{"m5", "m0"});
+}
+
+TEST_CASE("each scene lists only its own components, and a scene going empties only its list") {
+    TestWorld w;
+    Scene& s = w.scene();
+    s.CreateObject("a0").AddComponent<MeshRenderer>();
+    std::vector<std::string> other;
+    {
+        Scene second("second");
+        second.CreateObject("b0").AddComponent<MeshRenderer>();
+        s.CreateObject("a1").AddComponent<MeshRenderer>();
+        GameObject& b1 = second.CreateObject("b1");
+        b1.AddComponent<MeshRenderer>();
+        second.CreateObject("b2").AddComponent<MeshRenderer>();
+        b1.SetActive(false);
+        CHECK(Listed(s) == std::vector<std::string>{"a0", "a1"});
+        CHECK(Listed(second) == std::vector<std::string>{"b0", "b2"});
+        b1.SetActive(true);
+        other = Listed(second);
+    }
+    CHECK(other == std::vector<std::string>{"b0", "b2", "b1"});
+    CHECK(Listed(s) == std::vector<std::string>{"a0", "a1"});
+    // A scene made after another went has a list of its own from the start.
+    Scene third("third");
+    CHECK(Listed(third).empty());
+    third.CreateObject("c0").AddComponent<MeshRenderer>();
+    CHECK(Listed(third) == std::vector<std::string>{"c0"});
 }

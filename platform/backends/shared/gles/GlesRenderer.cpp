@@ -4,24 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
-#include "platform/backends/shared/gles/GlesUi.h"
 #include "platform/backends/shared/gles/Shaders.h"
-#include "platform/render/Camera.h"
 #include "platform/render/GradientSky.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderList.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/Sprite.h"
-#include "platform/render/Trail.h"
 
 namespace Tavrik::Engine::Gles {
 
@@ -70,18 +60,9 @@ GLuint Link(const std::string& vs, const std::string& fs, const char* name) {
     return p;
 }
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f));
-}
-
 struct MeshVertex {
     float pos[3];
     float normal[3];
-    float color[4];
-};
-
-struct Instance {
-    float model[16];
     float color[4];
 };
 
@@ -90,22 +71,7 @@ struct GpuMesh {
     uint64_t version = ~0ull;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    Vec3 centre, halfSize;  // local bounding box
     bool used = false;
-};
-
-struct MeshItem {
-    int shader;  // ShaderKind, + 100 when drawn blended
-    GpuMesh* mesh;
-    float depth;  // of the centre along the view, for blending far to near
-    float near;   // distance from the eye to the bounding box, for opaque near first
-    Instance inst;
-};
-
-// Consecutive items drawn by one instanced call.
-struct MeshRun {
-    size_t first, count;
-    float near;
 };
 
 struct SkyVertex {
@@ -136,76 +102,11 @@ int FogModeOf(const RenderSettings& rs) {
     return rs.fogMode == FogMode::Linear ? 1 : rs.fogMode == FogMode::Exponential ? 2 : 3;
 }
 
-struct QuadItem {
-    float depth;
-    int order;  // ties: panels before the text on them
-    size_t first, count;
-};
-
-Vec3 Column(const Mat4& m, int c) {
-    return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
-}
+constexpr size_t kMaxSkyRows = 2 * (GradientSky::kMaxKeys + 2);
 
 }  // namespace
 
-// Collects quad vertices for the 2D pass (UI and overlay), in pixels.
-class QuadCanvas : public Canvas2D {
-  public:
-    QuadCanvas(std::vector<QuadVertex>& out, const Font* font) : out_(out), font_(font) {}
-    void SetFont(const Font* font) { font_ = font; }
-    void Rect(Vec2 min, Vec2 max, Color color, float r) override {
-        Vec2 size = max - min;
-        r = std::clamp(r, 0.0f, 0.5f * std::min(std::fabs(size.x), std::fabs(size.y)));
-        float p[4] = {r > 0 ? 3.0f : 0.0f, std::fabs(size.x), std::fabs(size.y), r};
-        AppendQuad(out_, {min.x, min.y, 0}, {max.x, min.y, 0}, {max.x, max.y, 0}, {min.x, max.y, 0},
-                   {0, 0}, {1, 1}, color, Color::Clear(), p);
-    }
-    void Text(const std::string& text, Vec2 pos, float size, Color color, Color outline,
-              TextAlign align, float outlineWidth) override {
-        if (!font_ || !font_->IsLoaded() || text.empty()) return;
-        quads_.clear();
-        font_->Layout(text, size, align, quads_);
-        float p[4] = {1, outline.a > 0 ? OutlineReach(outlineWidth) : 0.0f, 0, 0};
-        for (const Font::Quad& q : quads_)
-            AppendQuad(out_, {pos.x + q.min.x, pos.y + q.min.y, 0},
-                       {pos.x + q.max.x, pos.y + q.min.y, 0}, {pos.x + q.max.x, pos.y + q.max.y, 0},
-                       {pos.x + q.min.x, pos.y + q.max.y, 0}, q.uvMin, q.uvMax, color, outline, p);
-    }
-
-  private:
-    std::vector<QuadVertex>& out_;
-    const Font* font_;
-    std::vector<Font::Quad> quads_;
-};
-
-void AppendQuad(std::vector<QuadVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvMin,
-                Vec2 uvMax, Color color, Color outline, const float params[4]) {
-    auto v = [&](Vec3 p, float u, float vv) {
-        QuadVertex q;
-        q.pos[0] = p.x;
-        q.pos[1] = p.y;
-        q.pos[2] = p.z;
-        q.uv[0] = u;
-        q.uv[1] = vv;
-        q.color[0] = ToByte(color.r);
-        q.color[1] = ToByte(color.g);
-        q.color[2] = ToByte(color.b);
-        q.color[3] = ToByte(color.a);
-        q.outline[0] = ToByte(outline.r);
-        q.outline[1] = ToByte(outline.g);
-        q.outline[2] = ToByte(outline.b);
-        q.outline[3] = ToByte(outline.a);
-        std::memcpy(q.params, params, sizeof q.params);
-        return q;
-    };
-    QuadVertex va = v(a, uvMin.x, uvMin.y), vb = v(b, uvMax.x, uvMin.y),
-               vc = v(c, uvMax.x, uvMax.y), vd = v(d, uvMin.x, uvMax.y);
-    out.insert(out.end(), {va, vb, vc, va, vc, vd});
-}
-
-struct Renderer::Impl : WorldLabelSink {
-    Impl() : WorldLabelSink(quadVerts, nullptr), canvas(uiVerts, nullptr) {}
-
+struct Renderer::Impl {
     Program meshProg[2][4];  // [ShaderKind][fog mode], linked on first use
     bool meshProgFailed[2][4] = {};
     Program skyProg, quadProg;
@@ -214,23 +115,13 @@ struct Renderer::Impl : WorldLabelSink {
     uint64_t fontVersion = ~0ull;
     const Font* font = nullptr;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
-    std::vector<MeshItem> items;
-    std::vector<MeshRun> runs;
-    std::vector<Instance> instances;
+    std::vector<GpuMesh*> runMeshes;  // this frame's run by run
     std::vector<MeshVertex> uploadVerts;
     std::vector<uint32_t> uploadIndices;
-    std::vector<QuadVertex> quadVerts, shadowVerts, sortedQuads, uiVerts;
-    std::vector<QuadItem> quadItems;
     size_t instanceCapacity = 0, quadCapacity = 0;
-    QuadCanvas canvas;
+    DrawList list;
 
-    // This frame's view, for the world-label pass.
-    Mat4 view;
-    Vec3 camPos, camFwd;
-    float tanX = 1, tanY = 1, nearClip = 0.3f, farClip = 1000;
-    float pixelsPerUnitAtOne = 1;  // screen pixels of 1 m at 1 m along the view
-
-    ~Impl() override { Release(true); }
+    ~Impl() { Release(true); }
 
     // Forgets every GPU object: programs, buffers, mesh uploads, the font texture.
     // `deleteThem` deletes them in the current context first; a lost context has
@@ -309,27 +200,6 @@ struct Renderer::Impl : WorldLabelSink {
         return true;
     }
 
-    // Sphere in front of the camera and inside the side planes (roughly).
-    bool InView(Vec3 centre, float radius) const {
-        Vec3 e = view.MultiplyPoint(centre);
-        float z = -e.z;
-        if (z + radius < nearClip || z - radius > farClip) return false;
-        float zz = std::max(z, 0.0f);
-        return std::fabs(e.x) <= zz * tanX + radius * (1 + tanX) &&
-               std::fabs(e.y) <= zz * tanY + radius * (1 + tanY);
-    }
-
-    // --- WorldLabelSink: labels become sortable flat items ---
-    bool Visible(Vec3 c) override { return InView(c, 2.0f); }
-    void Begin(Vec3 c, int order, float nearer) override {
-        quadItems.push_back({Dot(c - camPos, camFwd) - nearer, order, quadVerts.size(), 0});
-    }
-    void End() override {
-        QuadItem& q = quadItems.back();
-        q.count = quadVerts.size() - q.first;
-        if (q.count == 0) quadItems.pop_back();
-    }
-
     const Program* MeshProgram(int kind, int fogMode) {
         Program& p = meshProg[kind][fogMode];
         if (p.id || meshProgFailed[kind][fogMode]) return p.id ? &p : nullptr;
@@ -355,7 +225,7 @@ struct Renderer::Impl : WorldLabelSink {
     GpuMesh* Upload(const std::shared_ptr<MeshData>& data) {
         GpuMesh& g = meshes[data.get()];
         g.used = true;
-        if (g.version == data->version && g.vao && g.owner.lock() == data)
+        if (g.version == data->version && g.vao && !g.owner.expired())
             return g.indexCount ? &g : nullptr;
         g.owner = data;
         g.version = data->version;
@@ -368,14 +238,11 @@ struct Renderer::Impl : WorldLabelSink {
         size_t n = m.positions.size();
         std::vector<MeshVertex>& verts = uploadVerts;
         verts.resize(n);
-        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (size_t i = 0; i < n; ++i) {
             Vec3 p = m.positions[i];
             Vec3 nn = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
             Color c = i < m.colors.size() ? m.colors[i] : Color::White();
             verts[i] = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {c.r, c.g, c.b, c.a}};
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
         std::vector<uint32_t>& idx = uploadIndices;
         idx.clear();
@@ -384,8 +251,6 @@ struct Renderer::Impl : WorldLabelSink {
             if (m.indices[i] >= n || m.indices[i + 1] >= n || m.indices[i + 2] >= n) continue;
             idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
         }
-        g.centre = n ? (lo + hi) * 0.5f : Vec3{};
-        g.halfSize = n ? (hi - lo) * 0.5f : Vec3{};
         g.indexCount = static_cast<GLsizei>(idx.size());
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -460,22 +325,15 @@ struct Renderer::Impl : WorldLabelSink {
         ++stats.drawCalls;
     }
 
-    // The gradient as a strip with a row of vertices per key (time 0 at the top):
-    // the rasteriser blends between rows exactly as the gradient does.
-    void DrawSky(const GradientSky& sky, RenderStats& stats) {
-        const auto& keys = sky.GetGradient().ColorKeys();
-        int count = std::min<int>(static_cast<int>(keys.size()), GradientSky::kMaxKeys);
-        SkyVertex v[2 * (GradientSky::kMaxKeys + 2)];
+    void DrawSky(const DrawList& l, RenderStats& stats) {
+        const auto& rows = l.SkyRows();
+        SkyVertex v[kMaxSkyRows];
         int n = 0;
-        auto row = [&](float t, Color c) {
-            float y = 1.0f - 2.0f * Clamp01(t);
-            v[n++] = {{-1, y}, {c.r, c.g, c.b}};
-            v[n++] = {{1, y}, {c.r, c.g, c.b}};
-        };
-        row(0, keys[0].color);
-        for (int i = 0; i < count; ++i)
-            row(keys[static_cast<size_t>(i)].time, keys[static_cast<size_t>(i)].color);
-        row(1, keys[static_cast<size_t>(count - 1)].color);
+        for (size_t i = 0; i < rows.size() && i < kMaxSkyRows / 2; ++i) {
+            Color c = rows[i].color;
+            v[n++] = {{-1, rows[i].y}, {c.r, c.g, c.b}};
+            v[n++] = {{1, rows[i].y}, {c.r, c.g, c.b}};
+        }
         glUseProgram(skyProg.id);
         glBindVertexArray(skyVao);
         glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
@@ -492,75 +350,21 @@ struct Renderer::Impl : WorldLabelSink {
         ++stats.drawCalls;
     }
 
-    void DrawMeshes(const RenderSettings& rs, const Mat4& viewProj, Vec3 lightDir, Color lightColor,
-                    size_t fromRun, size_t toRun, RenderStats& stats);
-    void CollectMeshes(Scene& scene);
-    void CollectQuads(Scene& scene, RenderStats& stats);
+    void UploadMeshes(const DrawList& l);
+    void DrawMeshes(const DrawList& l, size_t fromRun, size_t toRun, RenderStats& stats);
 };
 
-void Renderer::Impl::CollectMeshes(Scene& scene) {
-    items.clear();
+// Each run's mesh on the GPU (uploaded when new or changed), and the instances.
+void Renderer::Impl::UploadMeshes(const DrawList& l) {
     for (auto& [k, m] : meshes)
         m.used = false;
-    for (MeshRenderer* r : RenderList<MeshRenderer>::Items()) {
-        if (!r->visible || &r->GetScene() != &scene) continue;
-        const auto& mat = r->SharedMaterial();
-        MeshFilter* mf = r->Filter();
-        if (!mat || !mf || !mf->Mesh()) continue;
-        const std::shared_ptr<MeshData>* data = &mf->Mesh();
-        GpuMesh* g = Upload(*data);
-        if (!g) continue;
-        Mat4 model = r->GetTransform().LocalToWorld();
-        // The world box around the local one: |M| times the half size.
-        Vec3 centre = model.MultiplyPoint(g->centre);
-        Vec3 h = g->halfSize;
-        Vec3 half{
-            std::fabs(model.m[0]) * h.x + std::fabs(model.m[4]) * h.y + std::fabs(model.m[8]) * h.z,
-            std::fabs(model.m[1]) * h.x + std::fabs(model.m[5]) * h.y + std::fabs(model.m[9]) * h.z,
-            std::fabs(model.m[2]) * h.x + std::fabs(model.m[6]) * h.y +
-                std::fabs(model.m[10]) * h.z};
-        float radius = half.Length();
-        if (!InView(centre, radius)) continue;
-        // Far and small on screen: the coarser copy looks the same there.
-        if (const auto& coarse = (*data)->coarse) {
-            float along = std::max(Dot(centre - camPos, camFwd), nearClip);
-            if (2 * radius * pixelsPerUnitAtOne / along < (*data)->coarseBelowPixels)
-                if (GpuMesh* c = Upload(coarse)) g = c;
-        }
-        MeshItem it;
-        it.shader = static_cast<int>(mat->Shader());
-        it.mesh = g;
-        it.depth = Dot(centre - camPos, camFwd);
-        Vec3 d = camPos - centre;
-        Vec3 out{std::max(std::fabs(d.x) - half.x, 0.0f), std::max(std::fabs(d.y) - half.y, 0.0f),
-                 std::max(std::fabs(d.z) - half.z, 0.0f)};
-        it.near = out.Length();
-        std::memcpy(it.inst.model, model.m, sizeof model.m);
-        Color c = r->EffectiveColor(0);
-        it.inst.color[0] = c.r;
-        it.inst.color[1] = c.g;
-        it.inst.color[2] = c.b;
-        it.inst.color[3] = c.a;
-        // Transparent: the material says so, or the drawn colour is see-through.
-        if (mat->transparent || c.a < 0.999f) it.shader += 100;
-        items.push_back(it);
-    }
-    // Opaque first, grouped so that runs of one shader and mesh become one call,
-    // near first inside a run; transparent ones after, far to near.
-    std::sort(items.begin(), items.end(), [](const MeshItem& a, const MeshItem& b) {
-        bool ta = a.shader >= 100, tb = b.shader >= 100;
-        if (ta != tb) return tb;
-        if (ta) return a.depth > b.depth;
-        if (a.shader != b.shader) return a.shader < b.shader;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.near < b.near;
-    });
-    instances.clear();
-    for (const MeshItem& it : items)
-        instances.push_back(it.inst);
+    runMeshes.clear();
+    for (const MeshRun& run : l.Runs())
+        runMeshes.push_back(Upload(*l.Draws()[run.first].mesh));
+    const std::vector<MeshInstance>& instances = l.Instances();
     if (!instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        size_t bytes = instances.size() * sizeof(Instance);
+        size_t bytes = instances.size() * sizeof(MeshInstance);
         if (bytes > instanceCapacity) {
             instanceCapacity = bytes * 2;
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
@@ -568,37 +372,21 @@ void Renderer::Impl::CollectMeshes(Scene& scene) {
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     }
-    // Runs: consecutive items of one shader and mesh (transparent ones too, where
-    // neighbours far to near share them).
-    runs.clear();
-    for (size_t i = 0; i < items.size();) {
-        size_t j = i + 1;
-        while (j < items.size() && items[j].shader == items[i].shader &&
-               items[j].mesh == items[i].mesh)
-            ++j;
-        runs.push_back({i, j - i, items[i].near});
-        i = j;
-    }
-    // Opaque runs nearest first (by their nearest member): what is behind then
-    // fails the depth test before it is shaded. Transparent runs keep their order.
-    auto firstBlended = std::find_if(
-        runs.begin(), runs.end(), [&](const MeshRun& r) { return items[r.first].shader >= 100; });
-    std::sort(runs.begin(), firstBlended, [](const MeshRun& a, const MeshRun& b) {
-        if (a.near != b.near) return a.near < b.near;
-        return a.first < b.first;
-    });
 }
 
-void Renderer::Impl::DrawMeshes(const RenderSettings& rs, const Mat4& viewProj, Vec3 lightDir,
-                                Color lightColor, size_t fromRun, size_t toRun,
+void Renderer::Impl::DrawMeshes(const DrawList& l, size_t fromRun, size_t toRun,
                                 RenderStats& stats) {
+    const RenderSettings& rs = l.Settings();
+    const DrawView& view = l.View();
+    Vec3 lightDir = l.LightDirection();
+    Color lightColor = l.LightColor();
     int fogMode = FogModeOf(rs);
     const Program* progs[2] = {nullptr, nullptr};
     for (int s = 0; s < 2; ++s) {
         const Program* p = MeshProgram(s, fogMode);
         progs[s] = p;
         if (!p) continue;
-        SetView(*p, viewProj, view);
+        SetView(*p, view.viewProj, view.view);
         SetFog(*p, rs, fogMode);
         glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
         glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
@@ -614,10 +402,10 @@ void Renderer::Impl::DrawMeshes(const RenderSettings& rs, const Mat4& viewProj, 
     int bound = -1;
     bool blending = false;
     for (size_t r = fromRun; r < toRun; ++r) {
-        const MeshRun& run = runs[r];
-        const MeshItem& first = items[run.first];
-        bool transparent = first.shader >= 100;
-        if (transparent && !blending) {
+        const MeshRun& run = l.Runs()[r];
+        const MeshDraw& first = l.Draws()[run.first];
+        const GpuMesh* mesh = runMeshes[r];
+        if (first.transparent && !blending) {
             blending = true;
             glEnable(GL_CULL_FACE);
             glEnable(GL_BLEND);
@@ -625,126 +413,29 @@ void Renderer::Impl::DrawMeshes(const RenderSettings& rs, const Mat4& viewProj, 
                                 GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        int shader = first.shader % 100;
+        int shader = static_cast<int>(first.shader);
         const Program* p = progs[shader];
-        if (!p) continue;
+        if (!p || !mesh) continue;
         if (shader != bound) {
             glUseProgram(p->id);
             bound = shader;
         }
-        glBindVertexArray(first.mesh->vao);
+        glBindVertexArray(mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        size_t base = run.first * sizeof(Instance);
+        size_t base = run.first * sizeof(MeshInstance);
         for (GLuint a = 0; a < 4; ++a)
-            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                   reinterpret_cast<void*>(base + a * 16));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(run.count));
         ++stats.drawCalls;
-        stats.triangles += static_cast<int>(run.count) * (first.mesh->indexCount / 3);
+        stats.triangles += static_cast<int>(run.count) * (mesh->indexCount / 3);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-}
-
-void Renderer::Impl::CollectQuads(Scene& scene, RenderStats& stats) {
-    quadVerts.clear();
-    quadItems.clear();
-    shadowVerts.clear();
-    const float none[4] = {0, 0, 0, 0};
-    for (BlobShadow* b : RenderList<BlobShadow>::Items()) {
-        if (b->radius <= 0 || &b->GetScene() != &scene) continue;
-        Vec3 p = b->GetTransform().Position();
-        if (b->useGroundHeight) p.y = b->groundHeight;
-        p.y += 0.02f;
-        if (!InView(p, b->radius)) continue;
-        float r = b->radius;
-        const float blob[4] = {2, 0, 0, 0};
-        AppendQuad(shadowVerts, p + Vec3{-r, 0, -r}, p + Vec3{r, 0, -r}, p + Vec3{r, 0, r},
-                   p + Vec3{-r, 0, r}, {0, 0}, {1, 1}, Color{0, 0, 0, b->opacity}, Color::Clear(),
-                   blob);
-    }
-    for (Sprite* s : RenderList<Sprite>::Items()) {
-        if (!s->IsVisible() || &s->GetScene() != &scene) continue;
-        Mat4 m = s->GetTransform().LocalToWorld();
-        Vec3 c = m.MultiplyPoint({});
-        float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
-        if (!InView(c, std::hypot(hx, hy) * std::max(Column(m, 0).Length(), Column(m, 1).Length())))
-            continue;
-        float rad = s->cornerRadius * std::min(s->size.x, s->size.y);
-        const float p[4] = {rad > 0 ? 3.0f : 0.0f, s->size.x, s->size.y, rad};
-        Begin(c, 0, s->sortNearer);
-        AppendQuad(quadVerts, m.MultiplyPoint({-hx, -hy, 0}), m.MultiplyPoint({hx, -hy, 0}),
-                   m.MultiplyPoint({hx, hy, 0}), m.MultiplyPoint({-hx, hy, 0}), {0, 0}, {1, 1},
-                   s->color, Color::Clear(), p);
-        End();
-    }
-    double now = Time::TimeSinceStart();
-    for (Trail* t : RenderList<Trail>::Items()) {
-        if (&t->GetScene() != &scene) continue;
-        // The recorded points, then the head where the object is now while emitting.
-        const std::vector<Trail::Point>& recorded = t->Points();
-        Trail::Point head{t->GetTransform().Position(), now};
-        size_t n = recorded.size() + (t->Emitting() ? 1 : 0);
-        if (n < 2) continue;
-        auto pt = [&](size_t i) -> const Trail::Point& {
-            return i < recorded.size() ? recorded[i] : head;
-        };
-        Vec3 mid = (pt(0).position + pt(n - 1).position) * 0.5f;
-        Begin(mid, 1, 0);
-        float life = std::max(t->time, 1e-3f);
-        auto edge = [&](size_t i, Vec3& l, Vec3& r, Color& c) {
-            Vec3 a = pt(i > 0 ? i - 1 : 0).position, b = pt(std::min(i + 1, n - 1)).position;
-            Vec3 side = Cross(b - a, camPos - pt(i).position).Normalized();
-            float f = Clamp01(static_cast<float>((now - pt(i).birth) / life));
-            float w = Lerp(t->startWidth, t->endWidth, f) * 0.5f;
-            c = Lerp(t->startColor, t->endColor, f);
-            l = pt(i).position - side * w;
-            r = pt(i).position + side * w;
-        };
-        auto setColor = [](QuadVertex& v, Color c) {
-            v.color[0] = ToByte(c.r);
-            v.color[1] = ToByte(c.g);
-            v.color[2] = ToByte(c.b);
-            v.color[3] = ToByte(c.a);
-        };
-        for (size_t i = 0; i + 1 < n; ++i) {
-            Vec3 l0, r0, l1, r1;
-            Color c0, c1;
-            edge(i, l0, r0, c0);
-            edge(i + 1, l1, r1, c1);
-            // Two colours per segment: write the quad with the older colour,
-            // then recolour the newer edge's vertices.
-            size_t at = quadVerts.size();
-            AppendQuad(quadVerts, l0, r0, r1, l1, {0, 0}, {1, 1}, c0, Color::Clear(), none);
-            setColor(quadVerts[at + 2], c1);
-            setColor(quadVerts[at + 4], c1);
-            setColor(quadVerts[at + 5], c1);
-        }
-        End();
-    }
-    drawn = 0;
-    CollectWorldLabels(scene, *this);
-    stats.labels = drawn;
-
-    // Far to near; at one depth panels before the text on them. Sorting indices
-    // of items, so no temporary buffer (std::stable_sort would make one).
-    for (size_t i = 0; i < quadItems.size(); ++i)
-        quadItems[i].order = quadItems[i].order * 1000000 + static_cast<int>(i);
-    // Depths compared in whole millimetres, a proper order for the sort.
-    std::sort(quadItems.begin(), quadItems.end(), [](const QuadItem& a, const QuadItem& b) {
-        long long da = std::llround(a.depth * 1000.0f), db = std::llround(b.depth * 1000.0f);
-        if (da != db) return da > db;
-        return a.order < b.order;
-    });
-    sortedQuads.clear();
-    sortedQuads.insert(sortedQuads.end(), shadowVerts.begin(), shadowVerts.end());
-    for (const QuadItem& q : quadItems)
-        sortedQuads.insert(sortedQuads.end(), quadVerts.begin() + static_cast<long>(q.first),
-                           quadVerts.begin() + static_cast<long>(q.first + q.count));
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -810,8 +501,6 @@ bool Renderer::Init() {
     glUseProgram(I.quadProg.id);
     glUniform1i(glGetUniformLocation(I.quadProg.id, "uFont"), 0);
     I.font = &Font::Default();
-    I.SetFont(I.font);
-    I.canvas.SetFont(I.font);
     I.UploadFont(*I.font);
     return ready_ = true;
 }
@@ -850,77 +539,56 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
     if (!ready_ || fbW <= 0 || fbH <= 0) return;
     Impl& I = *impl_;
     if (I.font && I.font->Version() != I.fontVersion) I.UploadFont(*I.font);
-
+    Vec2 fb{static_cast<float>(fbW), static_cast<float>(fbH)};
+    DrawList& l = I.list;
     // The world into a smaller picture of its own, when asked; the UI below goes
     // straight into the owner's framebuffer at its full size.
-    GLint target = 0;
     int sceneW = fbW, sceneH = fbH;
-    bool scaled = false;
-    if (sceneScale_ < 1.0f && Camera::Main(scene)) {
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (sceneScale_ < 1.0f) {
         sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbW) * sceneScale_)));
         sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(fbH) * sceneScale_)));
+    }
+    l.Build(scene, fb, dpiScale, static_cast<float>(sceneH));
+    GLint target = 0;
+    bool scaled = false;
+    if (sceneScale_ < 1.0f && l.HasCamera()) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
         scaled = I.BindSceneTarget(sceneW, sceneH);
         if (!scaled) {
+            // Drawn at the full size after all: coarse copies chosen for that.
             sceneW = fbW;
             sceneH = fbH;
+            l.Build(scene, fb, dpiScale);
         }
-    } else if (I.sceneFbo) {
-        I.FreeSceneTarget();
+    } else {
+        sceneW = fbW;
+        sceneH = fbH;
+        if (I.sceneFbo) I.FreeSceneTarget();
     }
+    if (overlay_) overlay_(l.Overlay(), fb);
+    stats_.meshInstances = static_cast<int>(l.Draws().size());
+    stats_.labels = l.LabelsDrawn();
 
     glViewport(0, 0, sceneW, sceneH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    Color bg = l.ClearColor();
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const RenderSettings& rs = l.Settings();
 
-    Camera* cam = Camera::Main(scene);
-    const RenderSettings* found = scene.FindSystem<RenderSettings>();
-    static const RenderSettings kDefaults;
-    const RenderSettings& rs = found ? *found : kDefaults;
-
-    Vec2 fb{static_cast<float>(fbW), static_cast<float>(fbH)};
-    if (cam) {
-        I.view = cam->ViewMatrix();
-        Mat4 proj = cam->ProjectionMatrix(fb.x / fb.y);
-        Mat4 viewProj = proj * I.view;
-        I.camPos = cam->GetTransform().Position();
-        I.camFwd = cam->GetTransform().Forward();
-        I.tanY = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
-        I.tanX = I.tanY * fb.x / fb.y;
-        I.nearClip = cam->nearClip;
-        I.farClip = cam->farClip;
-        I.pixelsPerUnitAtOne = static_cast<float>(sceneH) / (2 * I.tanY);
-
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        Color bg = cam->backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-        // --- meshes: opaque runs near first, the sky behind them, then blended ---
-        I.CollectMeshes(scene);
-        stats_.meshInstances = static_cast<int>(I.items.size());
-        Vec3 lightDir{0.3f, -0.8f, 0.5f};
-        Color lightColor = Color::White();
-        for (Light* light : RenderList<Light>::Items())
-            if (&light->GetScene() == &scene) {
-                lightDir = light->GetTransform().Forward();
-                lightColor = light->color * light->intensity;
-                break;
-            }
-        lightDir = lightDir.Normalized();
+    if (l.HasCamera()) {
+        const DrawView& view = l.View();
         // Opaque runs, then the sky into what they left uncovered, then the rest.
-        auto blended = std::find_if(I.runs.begin(), I.runs.end(), [&](const MeshRun& r) {
-            return I.items[r.first].shader >= 100;
-        });
-        size_t opaqueRuns = static_cast<size_t>(blended - I.runs.begin());
-        I.DrawMeshes(rs, viewProj, lightDir, lightColor, 0, opaqueRuns, stats_);
-        GradientSky* sky = cam->GetGameObject().GetComponent<GradientSky>();
-        if (sky && sky->IsActiveAndEnabled()) I.DrawSky(*sky, stats_);
-        if (opaqueRuns < I.runs.size())
-            I.DrawMeshes(rs, viewProj, lightDir, lightColor, opaqueRuns, I.runs.size(), stats_);
+        I.UploadMeshes(l);
+        I.DrawMeshes(l, 0, l.OpaqueRuns(), stats_);
+        if (!l.SkyRows().empty()) I.DrawSky(l, stats_);
+        if (l.OpaqueRuns() < l.Runs().size())
+            I.DrawMeshes(l, l.OpaqueRuns(), l.Runs().size(), stats_);
 
         // Meshes nobody drew this frame and whose data is gone: free them.
         for (auto it = I.meshes.begin(); it != I.meshes.end();) {
@@ -932,10 +600,9 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
             }
         }
 
-        // --- flat things: shadows, sprites, trails, labels, far to near ---
-        I.CollectQuads(scene, stats_);
-        if (!I.sortedQuads.empty()) {
-            Impl::SetView(I.quadProg, viewProj, I.view);
+        // Flat things: shadows, sprites, trails, labels, far to near.
+        if (!l.WorldQuads().empty()) {
+            Impl::SetView(I.quadProg, view.viewProj, view.view);
             Impl::SetFog(I.quadProg, rs, FogModeOf(rs));
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, I.fontTex);
@@ -945,11 +612,8 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
-            I.DrawQuads(I.sortedQuads, stats_);
+            I.DrawQuads(l.WorldQuads(), stats_);
         }
-    } else {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     if (scaled) {
@@ -961,11 +625,8 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
         glViewport(0, 0, fbW, fbH);
     }
 
-    // --- UI and overlay, in pixels ---
-    I.uiVerts.clear();
-    DrawUi(scene, I.canvas, fb, dpiScale);
-    if (overlay_) overlay_(I.canvas, fb);
-    if (!I.uiVerts.empty()) {
+    // UI and overlay, in pixels.
+    if (!l.UiQuads().empty()) {
         Mat4 ortho = Mat4::Ortho(0, fb.x, 0, fb.y, -1, 1);
         Impl::SetView(I.quadProg, ortho, Mat4{});
         Impl::SetFog(I.quadProg, rs, 0);
@@ -975,7 +636,7 @@ void Renderer::Render(Scene& scene, int fbW, int fbH, float dpiScale) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        I.DrawQuads(I.uiVerts, stats_);
+        I.DrawQuads(l.UiQuads(), stats_);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -4,39 +4,25 @@
 // browser page, a test) makes it current, calls Init once, then Render once per
 // frame from the engine's render stage.
 //
-// One frame, in order: the camera's gradient sky (or its background colour);
-// opaque meshes, sorted by shader and mesh (the material's colour, or a property
-// block's, travels per instance) and drawn as one instanced call per run, near
-// first; the sky behind them; transparent meshes back to front; blob shadows,
-// then sprites, trails and world-space labels back to front; the UI on top.
-// Render only reads the scene.
+// Render builds the frame's DrawList (platform/render/DrawList.h: culling, coarse
+// copies, sorting, the flat quads) and submits it, in its order: the camera's
+// background colour; opaque mesh runs, one instanced call each (the colour
+// travels per instance), near first; the gradient sky behind them; transparent
+// runs back to front; blob shadows, then sprites, trails and world-space labels
+// back to front; the UI on top. Render only reads the scene.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Math.h"
-#include "platform/render/Font.h"
+#include "platform/render/DrawList.h"
 
 namespace Tavrik::Engine {
 class Scene;
 }
 
 namespace Tavrik::Engine::Gles {
-
-// Flat 2D drawing in framebuffer pixels (origin bottom-left), on top of the scene.
-class Canvas2D {
-  public:
-    virtual ~Canvas2D() = default;
-    // A filled rectangle, optionally with rounded corners (radius in pixels).
-    virtual void Rect(Vec2 min, Vec2 max, Color color, float cornerRadius = 0) = 0;
-    // Text whose baseline starts at `pos` (aligned around it); `size` in pixels
-    // for the line of ascent + descent. Outline alpha 0 draws none.
-    // `outlineWidth` is a fraction of `size`.
-    virtual void Text(const std::string& text, Vec2 pos, float size, Color color,
-                      Color outline = {0, 0, 0, 0.85f}, TextAlign align = TextAlign::Left,
-                      float outlineWidth = 0.05f) = 0;
-};
 
 struct RenderStats {
     int drawCalls = 0;
