@@ -474,10 +474,10 @@ void LevelSpawner::InitBonusRoads(bool bIsBonusRoadExists) {
     if (r) r->GetGameObject().SetActive(!bBonusRoadIsLeft);
     if (l)
         if (auto* bsc = l->GetGameObject().GetComponent<BonusSplineController>())
-            bsc->SetEnabled(bBonusRoadIsLeft);
+            LevelObjects::SetEnabled(*bsc, bBonusRoadIsLeft);
     if (r)
         if (auto* bsc = r->GetGameObject().GetComponent<BonusSplineController>())
-            bsc->SetEnabled(!bBonusRoadIsLeft);
+            LevelObjects::SetEnabled(*bsc, !bBonusRoadIsLeft);
 }
 
 void LevelSpawner::SetupBonusRoads(SplinePath* sp, bool bIsBonusRoadExists) {

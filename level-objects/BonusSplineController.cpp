@@ -90,11 +90,11 @@ Engine::Sequence BonusSplineController::AnimatedHideCollectibles(float fAnimDura
 
 void BonusSplineController::OnPrepareNewGame(bool /*bIsRematch*/) {
     listCollectibles.clear();
-    SetEnabled(false);
+    SetBridgesActive(false);
     ResetRoadClipRange();
 }
 
-void BonusSplineController::SetEnabled(bool bEnable) {
+void BonusSplineController::SetBridgesActive(bool bEnable) {
     for (const Engine::Ref<JunctionSwitch>& j : aJunctions)
         if (JunctionSwitch* js = j.Get(); js && !js->bridges.empty())
             js->bridges.front().active = bEnable;

@@ -37,8 +37,10 @@ class BonusSplineController : public Engine::Component {
     std::vector<Engine::Ref<CollectibleController>> listCollectibles;
 
     // Sets `active` of the first bridge of every junction (junctions without bridges
-    // are skipped).
-    void SetEnabled(bool bEnable);
+    // are skipped): whether the character can cross onto the road and off it again.
+    // The game's older name for it is LevelObjects::SetEnabled (below); the
+    // component's own switch, SetEnabled, is never hidden here.
+    void SetBridgesActive(bool bEnable);
     void AddCollectible(CollectibleController* collectible);
     // The whole road mesh, rebuilt now.
     void ResetRoadClipRange();
@@ -58,5 +60,13 @@ class BonusSplineController : public Engine::Component {
     Engine::Ref<GameMotor> subscribedMotor_;
     Engine::Ref<LevelController> subscribedHub_;
 };
+
+namespace LevelObjects {
+// A bonus road's bridges on or off, under the game's older name (not the component's
+// switch).
+inline void SetEnabled(BonusSplineController& road, bool bEnable) {
+    road.SetBridgesActive(bEnable);
+}
+}  // namespace LevelObjects
 
 }  // namespace Tavrik

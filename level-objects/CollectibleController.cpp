@@ -1,30 +1,16 @@
 #include "level-objects/CollectibleController.h"
 
-#include "game-flow/GameMotor.h"
 #include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelRun.h"
 #include "game-flow/RunCharacter.h"
 #include "level-objects/LevelObjectEffects.h"
-#include "platform/contacts/Layers.h"
 #include "platform/tween/Tween.h"
 
 namespace Tavrik {
 
-void CollectibleController::OnCreate() {
-    nLayerPlayer = Engine::Layers::NameToLayer(strLayerPlayer);
-}
-
 void CollectibleController::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &CollectibleController::OnPrepareNewGame);
-        motor->OnStartGame.Subscribe(this, &CollectibleController::OnStartGame);
-        subscribedMotor_ = motor;
-    }
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnFirstTouchOccured.Subscribe(this, &CollectibleController::OnFirstTouchOccured);
-        subscribedHub_ = hub;
-    }
+    ArmedLevelObject::OnEnable();
     // Breathing while it waits.
     Engine::Transform& t = GetTransform();
     Engine::Tween::CompleteAll(t, true);
@@ -34,20 +20,12 @@ void CollectibleController::OnEnable() {
 }
 
 void CollectibleController::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        motor->OnPrepareNewGame.Unsubscribe(this, &CollectibleController::OnPrepareNewGame);
-        motor->OnStartGame.Unsubscribe(this, &CollectibleController::OnStartGame);
-    }
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnFirstTouchOccured.Unsubscribe(this, &CollectibleController::OnFirstTouchOccured);
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
+    ArmedLevelObject::OnDisable();
     Engine::Tween::KillAll(GetTransform(), true);
 }
 
 void CollectibleController::OnTriggerEnter(Engine::TriggerVolume& other) {
-    if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
-        return;
+    if (!IsPlayerContact(other)) return;
     PlayerGrabbedCollectible();
     if (LevelController* hub = LevelRun::Hub())
         hub->PlayerGrabbedCollectible(RunCharacter::Current(), this);

@@ -7,7 +7,6 @@
 #include "game-flow/LevelRun.h"
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
-#include "platform/contacts/Layers.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/TextLabel.h"
@@ -17,31 +16,24 @@
 namespace Tavrik {
 
 void LevelEndLineItemController::OnCreate() {
-    nLayerPlayer = Engine::Layers::NameToLayer(strLayerPlayer);
+    ArmedLevelObject::OnCreate();
     mpb.Clear();
     if (!textLabel) textLabel = GetGameObject().GetComponentInChildren<Engine::TextLabel>(true);
     if (!mr) mr = GetGameObject().GetComponent<Engine::MeshRenderer>();
 }
 
 void LevelEndLineItemController::OnEnable() {
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnFirstTouchOccured.Subscribe(this, &LevelEndLineItemController::OnFirstTouchOccured);
-        subscribedHub_ = hub;
-    }
+    ArmedLevelObject::OnEnable();
     OnPlayerHitLevelEndLineItem.Subscribe(this, &LevelEndLineItemController::OnOwnHit);
 }
 
 void LevelEndLineItemController::OnDisable() {
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnFirstTouchOccured.Unsubscribe(this,
-                                             &LevelEndLineItemController::OnFirstTouchOccured);
-    subscribedHub_.Reset();
+    ArmedLevelObject::OnDisable();
     OnPlayerHitLevelEndLineItem.Unsubscribe(this, &LevelEndLineItemController::OnOwnHit);
 }
 
 void LevelEndLineItemController::OnTriggerEnter(Engine::TriggerVolume& other) {
-    if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
-        return;
+    if (!IsPlayerContact(other)) return;
     OnPlayerHitLevelEndLineItem.Raise(this);
 }
 

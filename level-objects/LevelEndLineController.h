@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "level-objects/ArmedLevelObject.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -31,26 +32,23 @@ class TriggerVolume;
 
 class LevelController;
 
-class LevelEndLineItemController : public Engine::Component {
+// An item is armed at the level's first touch and stays armed for the level: it hears
+// no new games (the level's objects are made anew for each).
+class LevelEndLineItemController : public ArmedLevelObject {
   public:
     using OnPlayerHitLevelEndLineItemDelegate = void(LevelEndLineItemController* levelEndLineItem);
 
     static constexpr const char* strColor = "_Color";
-    static constexpr const char* strLayerPlayer = "Player";
     static constexpr const char* strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
 
-    LevelEndLineItemController() { wantsFrame_ = wantsAfterFrame_ = false; }
+    LevelEndLineItemController() : ArmedLevelObject(MotorEvents::None) {}
 
     Engine::Event<OnPlayerHitLevelEndLineItemDelegate> OnPlayerHitLevelEndLineItem;
-    bool bIsEnabled = false;
     Engine::Ref<Engine::TextLabel> textLabel;  // among its children when none is set
     Engine::Ref<Engine::MeshRenderer> mr;      // its own when none is set
     Engine::MaterialPropertyBlock mpb;
-    int nLayerPlayer = -1;
     int nDamageLevel = 2;
 
-    bool IsEnabled() const { return bIsEnabled; }
-    void SetEnabled(bool b) { bIsEnabled = b; }
     void SetText(const std::string& str);
     void SetColor(Engine::Color col);
     void SetDamageLevel(int n) { nDamageLevel = n; }
@@ -62,10 +60,7 @@ class LevelEndLineItemController : public Engine::Component {
     void OnTriggerEnter(Engine::TriggerVolume& other) override;
 
   private:
-    void OnFirstTouchOccured() { bIsEnabled = true; }
     void OnOwnHit(LevelEndLineItemController*) {}
-
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 class LevelEndLineController : public Engine::Component {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "game-flow/GameMotor.h"
 #include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelRun.h"
@@ -12,7 +11,6 @@
 #include "level-objects/LevelObjectEffects.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
-#include "platform/contacts/Layers.h"
 #include "platform/path/PathFollower.h"
 #include "platform/render/Trail.h"
 #include "storage/InventoryManager.h"
@@ -20,7 +18,7 @@
 namespace Tavrik {
 
 void MovingObstacleController::OnCreate() {
-    nLayerPlayer = Engine::Layers::NameToLayer(strLayerPlayer);
+    ArmedLevelObject::OnCreate();
     Engine::PathFollower& f = GetGameObject().GetOrAddComponent<Engine::PathFollower>();
     splineFollower = &f;
     f.SetPath(LevelRun::Road());
@@ -36,12 +34,8 @@ void MovingObstacleController::OnCreate() {
 }
 
 void MovingObstacleController::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnStartGame.Subscribe(this, &MovingObstacleController::OnStartGame);
-        subscribedMotor_ = motor;
-    }
+    ArmedLevelObject::OnEnable();
     if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnFirstTouchOccured.Subscribe(this, &MovingObstacleController::OnFirstTouchOccured);
         hub->OnPlayerLevelChanged.Subscribe(this, &MovingObstacleController::OnPlayerLevelChanged);
         subscribedHub_ = hub;
     }
@@ -52,16 +46,12 @@ void MovingObstacleController::OnEnable() {
 }
 
 void MovingObstacleController::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get())
-        motor->OnStartGame.Unsubscribe(this, &MovingObstacleController::OnStartGame);
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnFirstTouchOccured.Unsubscribe(this, &MovingObstacleController::OnFirstTouchOccured);
+    ArmedLevelObject::OnDisable();
+    if (LevelController* hub = subscribedHub_.Get())
         hub->OnPlayerLevelChanged.Unsubscribe(this,
                                               &MovingObstacleController::OnPlayerLevelChanged);
-    }
     if (Engine::PathFollower* f = subscribedFollower_.Get())
         f->OnEndReached.Unsubscribe(this, &MovingObstacleController::OnEndReached);
-    subscribedMotor_.Reset();
     subscribedHub_.Reset();
     subscribedFollower_.Reset();
 }
@@ -163,8 +153,7 @@ void MovingObstacleController::OnPlayerHitMovingObstacle() {
 }
 
 void MovingObstacleController::OnTriggerEnter(Engine::TriggerVolume& other) {
-    if (!LevelObjects::InPlay() || !bIsEnabled || !LevelObjects::FromLayer(other, nLayerPlayer))
-        return;
+    if (!IsPlayerContact(other)) return;
     OnPlayerHitMovingObstacle();
     if (LevelController* hub = LevelRun::Hub()) hub->PlayerHitMovingObstacle(this);
 }

@@ -4,7 +4,7 @@
 // figure's path follower to start at its spawn percent.
 //
 // On its first frame it picks its level (10..50 while the starting level is below
-// 30) and its size. From the level's first touch it runs and reacts to contact: a
+// 30) and its size. Armed at the level's first touch, it runs and reacts to contact: a
 // character of at least its level absorbs it (it shrinks away with a splash), a
 // weaker one is pushed back and the figure runs on. Its own step comes first, then
 // the hub's OnPlayerHitMovingObstacle. Its label and trail show green while the
@@ -12,7 +12,7 @@
 // Reaching the end of its path it vanishes the same way.
 #include <vector>
 
-#include "platform/Component.h"
+#include "level-objects/ArmedLevelObject.h"
 #include "platform/Ref.h"
 
 namespace Tavrik {
@@ -24,35 +24,28 @@ class Trail;
 class TriggerVolume;
 }  // namespace Engine
 
-class GameMotor;
-class LevelController;
 class CharacterLevelBarController;
 
-class MovingObstacleController : public Engine::Component {
+class MovingObstacleController : public ArmedLevelObject {
   public:
-    static constexpr const char* strLayerPlayer = "Player";
     static constexpr const char* strAnimCrash = "Crash";
     static constexpr const char* strLayerVFXMovingObstacleDestroySplash =
         "VFX_Moving_Obstacle_Destroy_Splash";
 
-    MovingObstacleController() { wantsFrame_ = wantsAfterFrame_ = false; }
+    MovingObstacleController() : ArmedLevelObject(MotorEvents::StartOnly) {}
 
     Engine::Ref<CharacterLevelBarController> levelBarController;  // among the children
     Engine::Ref<Engine::PathFollower> splineFollower;             // found or added at creation
     float fDefaultFollowSpeed = 6;
     int nLevel = 1;
-    bool bIsEnabled = false;
     bool bIsFollowing = false;
-    int nLayerPlayer = -1;                          // the layer "Player", looked up at creation
-    Engine::Ref<Engine::Component> animator;        // no behaviour reads it
-    Engine::Ref<Engine::GameObject> trModelHolder;  // template value
+    Engine::Ref<Engine::Component> animator;                  // no behaviour reads it
+    Engine::Ref<Engine::GameObject> trModelHolder;            // template value
     std::vector<Engine::Ref<Engine::GameObject>> listModels;  // by strength gap
     Engine::Ref<Engine::Trail> trSprintFX;                    // template value
 
     void SetLevel(int n, bool bTriggerEvent);
     int GetLevel() const { return nLevel; }
-    bool IsEnabled() const { return bIsEnabled; }
-    void SetEnabled(bool b) { bIsEnabled = b; }
     // With bSetSplineFollow the follower's speed becomes fDefaultFollowSpeed or 0.
     void SetFollowing(bool b, bool bSetSplineFollow);
     void SetFollowSpeed(float f);
@@ -74,15 +67,15 @@ class MovingObstacleController : public Engine::Component {
     void OnFirstFrame() override;
     void OnTriggerEnter(Engine::TriggerVolume& other) override;
 
+    // Standing and disarmed: run once at creation (the figure does not hear new games).
+    void OnPrepareNewGame(bool bIsRematch) override;
+    // Armed, running, its trail on.
+    void OnFirstTouchOccured() override;
+
   private:
-    // Standing and inert: run once at creation (the figure does not hear new games).
-    void OnPrepareNewGame(bool bIsRematch);
-    void OnStartGame() {}
-    void OnFirstTouchOccured();
     void OnPlayerLevelChanged(int nPlayerLevel);
     void OnEndReached(double dPercent);
 
-    Engine::Ref<GameMotor> subscribedMotor_;
     Engine::Ref<LevelController> subscribedHub_;
     Engine::Ref<Engine::PathFollower> subscribedFollower_;
 };

@@ -353,7 +353,7 @@ void PlayerController::OnPlayerHitMovingObstacle(MovingObstacleController* obsta
 
 void PlayerController::OnPlayerHitPlatformTrigger(PlatformTriggerController* platformTrigger) {
     if (!Playing() || !platformTrigger || !platformTrigger->IsEnabled()) return;
-    platformTrigger->SetEnabled(false);
+    platformTrigger->SetArmed(false);
     if (PlayerMovementController* m = movementController.Get())
         m->OnPlayerHitPlatformTrigger(platformTrigger);
 }

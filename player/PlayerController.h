@@ -88,8 +88,10 @@ class PlayerController : public Engine::Component,
     float fPlayerScaleMax = 1.25f;
     int nPlayerLastModelIndex = 0;
 
-    void SetEnabled(bool bEnable) { bIsEnabled = bEnable; }
-    bool IsEnabled() const { return bIsEnabled; }
+    // Whether the per-frame movement runs: a game flag, not the component's switch.
+    void SetMoving(bool bEnable) { bIsEnabled = bEnable; }
+    bool IsMoving() const { return bIsEnabled; }
+    bool IsEnabled() const { return bIsEnabled; }  // the same flag, by the game's older name
     void Initialize(bool bInitialize);
     void SetPlayerLevel(int n, bool bTriggerEvent);
     void IncreasePlayerLevel(int n) { SetPlayerLevel(nPlayerLevel + n, true); }

@@ -356,7 +356,7 @@ void PlayerMovementController::PassBonusRoad(Engine::SplinePath* bonusPath) {
     // The bonus road's own controller turns its bridges off and wipes it away.
     BonusSplineController* bsc = bonusPath->GetGameObject().GetComponent<BonusSplineController>();
     if (!bsc) return;
-    bsc->SetEnabled(false);
+    LevelObjects::SetEnabled(*bsc, false);
     if (LevelController* hub = LevelRun::Hub()) hub->PlayerPassedBonusRoad(bsc);
 }
 

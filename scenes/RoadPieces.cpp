@@ -215,7 +215,7 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
         std::string base = sd.name;
         Junction(scene, (base + "_Split").c_str(), main, sd.entry, sp, 0, bsc);
         Junction(scene, (base + "_Join").c_str(), sp, 2, main, sd.exit, bsc);
-        bsc.SetEnabled(false);
+        bsc.SetBridgesActive(false);
         sp.GetGameObject().SetActive(false);
         lm.ascBonusRoadSplines.emplace_back(&sp);
     }

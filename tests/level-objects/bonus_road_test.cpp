@@ -63,7 +63,7 @@ struct BonusRoadWorld : ContactWorld {
     }
     // What the spawner does once the level is built.
     void SetUpForLevel() {
-        bsc->SetEnabled(true);
+        bsc->SetBridgesActive(true);
         for (CollectibleController* c : collectibles)
             bsc->AddCollectible(c);
     }
