@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game-flow/RoadGeometry.h"
 #include "platform/Random.h"
 #include "platform/contacts/ContactSystem.h"
 #include "platform/contacts/TriggerVolume.h"
@@ -23,7 +24,7 @@ struct Counter : Component {
 constexpr int kVolumes = 1000;
 constexpr int kMovers = 8;
 constexpr float kRoadLength = 1000;
-constexpr float kLanes[3] = {-2.75f, 0, 2.75f};
+using Tavrik::RoadGeometry::kLanes;  // the game's three lanes
 
 struct Road {
     Tavrik::Testing::TestWorld w;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game-flow/RoadGeometry.h"
 #include "platform/path/PathFollower.h"
 #include "platform/path/SplinePath.h"
 #include "support/TestWorld.h"
@@ -44,7 +45,7 @@ void BM_PathFollowersFrame(benchmark::State& state) {
         f.SetPath(&path);
         f.SetPercent(static_cast<double>(i) / count);
         f.SetFollowSpeed(6 + static_cast<float>(i % 7) * 5);
-        f.SetMotionOffset({-2.75f + 2.75f * static_cast<float>(i % 3), 0});
+        f.SetMotionOffset({Tavrik::RoadGeometry::kLanes[i % 3], 0});
         turners[static_cast<size_t>(i)].f = &f;
         f.OnEndReached.Subscribe(&turners[static_cast<size_t>(i)], &Turner::Turn);
         f.OnBeginningReached.Subscribe(&turners[static_cast<size_t>(i)], &Turner::Turn);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "game-flow/IListExtensions.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
+#include "game-flow/RoadGeometry.h"
 #include "level-generation/LevelManager.h"
-#include "game-flow/IListExtensions.h"
 #include "level-objects/BonusSplineController.h"
 #include "level-objects/CollectibleController.h"
 #include "level-objects/LevelEndLineController.h"
@@ -30,6 +31,7 @@ using Engine::GameObject;
 using Engine::Random;
 using Engine::SplinePath;
 using Engine::Vec3;
+using RoadGeometry::kLaneOffset;
 
 namespace {
 
@@ -87,9 +89,15 @@ void LevelSpawner::Record(GameObject& go, const Engine::Template& t, const char*
     listPlacedObjects.push_back({Engine::Ref<GameObject>(&go), t.name, kind, path});
 }
 
+namespace {
+// The lane a draw in [0, 1] picks: right from 0.67, centre from 0.34, else left.
+float LaneOfDraw(float r) {
+    return r >= 0.67f ? kLaneOffset : (r >= 0.34f ? 0.0f : -kLaneOffset);
+}
+}  // namespace
+
 float LevelSpawner::Lane() {
-    float r = Random::RandomFloat(0, 1);
-    return r >= 0.67f ? 2.75f : (r >= 0.34f ? 0.0f : -2.75f);
+    return LaneOfDraw(Random::RandomFloat(0, 1));
 }
 
 void LevelSpawner::ResetLevelData() {
@@ -177,7 +185,8 @@ Engine::Sequence LevelSpawner::CreateRoad() {
                 y = Random::RandomFloat(0, 15);
             }
             if (first) x = y = 0;
-            float z = static_cast<float>(i) * (first ? 25.0f : 75.0f);
+            float z = static_cast<float>(i) *
+                      (first ? RoadGeometry::kFirstLevelPointSpacing : RoadGeometry::kPointSpacing);
             sp->SetPointPosition(i, {x, y, z}, Engine::PathSpace::World);
         }
     }
@@ -279,7 +288,7 @@ void LevelSpawner::CreateCollectible(float s, float L, bool bSpawnSameStepObstac
     float rObs = Random::RandomFloat(0, 1);
     bool obstacleAllowed = rObs < 0.25f && c == 2;
     float rLane = Random::RandomFloat(0, 1);
-    float lane = rLane >= 0.67f ? 2.75f : (rLane >= 0.34f ? 0.0f : -2.75f);
+    float lane = LaneOfDraw(rLane);
     int m = Random::RandomInt(0, c);
     int templates = static_cast<int>(atrCollectibles.size());
     for (int j = 0; j < c; ++j) {
@@ -298,12 +307,12 @@ void LevelSpawner::CreateCollectible(float s, float L, bool bSpawnSameStepObstac
         Record(*go, *tpl, isObstacle ? "obstacle" : "collectible", "main");
         if (c == 2) {
             float next;
-            if (lane == -2.75f)
-                next = Random::RandomFloat(0, 1) < 0.5f ? 0.0f : 2.75f;
+            if (lane == -kLaneOffset)
+                next = Random::RandomFloat(0, 1) < 0.5f ? 0.0f : kLaneOffset;
             else if (lane == 0.0f)
-                next = Random::RandomFloat(0, 1) < 0.5f ? -2.75f : 2.75f;
+                next = Random::RandomFloat(0, 1) < 0.5f ? -kLaneOffset : kLaneOffset;
             else
-                next = Random::RandomFloat(0, 1) < 0.5f ? -2.75f : 0.0f;
+                next = Random::RandomFloat(0, 1) < 0.5f ? -kLaneOffset : 0.0f;
             if (rLane <= 0.75f && !isObstacle) {
                 const Engine::Template& again = atrCollectibles[static_cast<size_t>(t)];
                 if (GameObject* twin = Copy(again)) {
@@ -321,7 +330,7 @@ void LevelSpawner::CreateObstacle(float s, float L) {
     float r = Random::RandomFloat(0, 1);
     int c = 1;
     if (r < 0.25f) c = Random::RandomFloat(0, 1) < 0.75f ? 2 : 3;
-    std::vector<float> lanes{-2.75f, 0.0f, 2.75f};
+    std::vector<float> lanes(std::begin(RoadGeometry::kLanes), std::end(RoadGeometry::kLanes));
     IListExtensions::Shuffle(lanes);
     int m = Random::RandomInt(0, c);
     int templates = static_cast<int>(atrObstacles.size());
@@ -486,7 +495,8 @@ void LevelSpawner::SetupBonusRoads(SplinePath* sp, bool bIsBonusRoadExists) {
     Vec3 e = sp->GetPointPosition(0, Engine::PathSpace::World);
     float d = Random::RandomFloat(8, 14);
     bool left = sp == spLeft.Get();
-    Vec3 m = main->GetPointPosition(left ? 4 : 3, Engine::PathSpace::World);
+    int bow = left ? RoadGeometry::kLeftBonusRoad.bow : RoadGeometry::kRightBonusRoad.bow;
+    Vec3 m = main->GetPointPosition(bow, Engine::PathSpace::World);
     float x = left ? std::min(e.x, m.x) - d : std::max(e.x, m.x) + d;
     float y = std::max(e.y, m.y) + d;
     sp->SetPointPosition(1, {x, y, m.z}, Engine::PathSpace::World);

@@ -9,6 +9,7 @@
 // burst shows above its end.
 #include <vector>
 
+#include "game-flow/EffectKeys.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Sequence.h"
@@ -27,7 +28,7 @@ class CollectibleController;
 
 class BonusSplineController : public Engine::Component {
   public:
-    static constexpr const char* strLayerVFXBonusRoadDestroy = "VFX_Bonus_Road_Destroy";
+    static constexpr const char* strLayerVFXBonusRoadDestroy = EffectKeys::kBonusRoadDestroy;
 
     BonusSplineController() { wantsFrame_ = wantsAfterFrame_ = false; }
 

@@ -7,6 +7,7 @@
 // It is armed from the level's first touch until the next preparation: the
 // character's touch shrinks it away with a splash and a pulse, then the grab is
 // announced on the hub (its own step first, then the hub event).
+#include "game-flow/EffectKeys.h"
 #include "level-objects/ArmedLevelObject.h"
 #include "platform/Math.h"
 
@@ -16,7 +17,7 @@ class CollectibleController : public ArmedLevelObject {
   public:
     static constexpr const char* strAnimCrash = "Crash";
     static constexpr const char* strLayerVFXCollectibleDestroySplash =
-        "VFX_Collectible_Destroy_Splash";
+        EffectKeys::kCollectibleDestroySplash;
 
     CollectibleController() : ArmedLevelObject(MotorEvents::NewGamesAndStart) {}
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game-flow/EffectKeys.h"
 #include "level-objects/ArmedLevelObject.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
@@ -39,7 +40,7 @@ class LevelEndLineItemController : public ArmedLevelObject {
     using OnPlayerHitLevelEndLineItemDelegate = void(LevelEndLineItemController* levelEndLineItem);
 
     static constexpr const char* strColor = "_Color";
-    static constexpr const char* strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
+    static constexpr const char* strLayerVFXLevelEndItemSplash = EffectKeys::kLevelEndItemSplash;
 
     LevelEndLineItemController() : ArmedLevelObject(MotorEvents::None) {}
 
@@ -66,7 +67,7 @@ class LevelEndLineItemController : public ArmedLevelObject {
 class LevelEndLineController : public Engine::Component {
   public:
     static constexpr const char* strColor = "_Color";
-    static constexpr const char* strLayerVFXLevelEndItemSplash = "VFX_Level_End_Item_Splash";
+    static constexpr const char* strLayerVFXLevelEndItemSplash = EffectKeys::kLevelEndItemSplash;
 
     LevelEndLineController() { wantsFrame_ = wantsAfterFrame_ = false; }
 

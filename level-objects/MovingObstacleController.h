@@ -12,6 +12,7 @@
 // Reaching the end of its path it vanishes the same way.
 #include <vector>
 
+#include "game-flow/EffectKeys.h"
 #include "level-objects/ArmedLevelObject.h"
 #include "platform/Ref.h"
 
@@ -30,7 +31,7 @@ class MovingObstacleController : public ArmedLevelObject {
   public:
     static constexpr const char* strAnimCrash = "Crash";
     static constexpr const char* strLayerVFXMovingObstacleDestroySplash =
-        "VFX_Moving_Obstacle_Destroy_Splash";
+        EffectKeys::kMovingObstacleDestroySplash;
 
     MovingObstacleController() : ArmedLevelObject(MotorEvents::StartOnly) {}
 

@@ -15,6 +15,7 @@
 // reached the model holder spins a full turn and a level-up effect shows.
 #include <vector>
 
+#include "game-flow/EffectKeys.h"
 #include "game-flow/RunCharacter.h"
 #include "level-objects/CharacterLevelBarController.h"
 #include "platform/Component.h"
@@ -62,10 +63,10 @@ class PlayerController : public Engine::Component,
     static constexpr const char* strLayerCollectible = "Collectible";
     static constexpr const char* strLayerObstacle = "Obstacle";
     static constexpr const char* strLayerStackItem = "StackItem";
-    static constexpr const char* strLayerObstacleHit = "VFX_Obstacle_Hit";
-    static constexpr const char* strLayerMoneySplash = "VFX_Money_Splash";
-    static constexpr const char* strLayerVFXPlayerDestroySplash = "VFX_Player_Destroy_Splash";
-    static constexpr const char* strLayerVFXPlayerLevelUp = "VFX_Player_Level_Up";
+    static constexpr const char* strLayerObstacleHit = EffectKeys::kObstacleHit;
+    static constexpr const char* strLayerMoneySplash = EffectKeys::kMoneySplash;
+    static constexpr const char* strLayerVFXPlayerDestroySplash = EffectKeys::kPlayerDestroySplash;
+    static constexpr const char* strLayerVFXPlayerLevelUp = EffectKeys::kPlayerLevelUp;
 
     PlayerController();
 

@@ -1,12 +1,14 @@
 // The road and what lies around it: the main road path with its mesh (curbs and lane
 // markings), the two bonus roads joined to it by junction nodes, the ground the themes
-// tint, the roadside scenery laid for each level, and the start piece.
+// tint, the roadside scenery (its behaviour is level-generation/RoadsideScenery) and
+// the start piece.
 #include <cmath>
 
-#include "game-flow/LevelController.h"
-#include "game-flow/LevelData.h"
+#include "game-flow/RoadGeometry.h"
 #include "level-generation/LevelManager.h"
+#include "level-generation/RoadsideScenery.h"
 #include "level-objects/BonusSplineController.h"
+#include "level-objects/JunctionSwitch.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -15,7 +17,6 @@
 #include "platform/render/MeshBake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
-#include "level-objects/JunctionSwitch.h"
 #include "scenes/GameContent.h"
 
 namespace Tavrik {
@@ -24,15 +25,14 @@ namespace {
 
 using namespace Engine;
 
-// The ground lies well below the road: the road dips a little below its own level
-// where it leaves a flat stretch for a rise, and stands on pillars everywhere.
-constexpr float kGroundY = -2.5f;
+using RoadGeometry::kGroundY;
 
 // Lane lines between the three lanes (dashed) and along both edges (solid).
 std::vector<PathMesh::Marking> LaneMarkings(float width) {
     float edge = width * 0.5f - 0.35f;
-    return {{-1.375f, 0.16f, 4.0f, 4.0f},
-            {1.375f, 0.16f, 4.0f, 4.0f},
+    using RoadGeometry::kLaneLine;
+    return {{-kLaneLine, 0.16f, 4.0f, 4.0f},
+            {kLaneLine, 0.16f, 4.0f, 4.0f},
             {-edge, 0.2f, 1.0f, 0.0f},
             {edge, 0.2f, 1.0f, 0.0f}};
 }
@@ -76,109 +76,6 @@ void Junction(Scene& scene, const char* name, SplinePath& from, int fromIndex, S
     bonus.aJunctions.emplace_back(&js);
 }
 
-// Trees and bushes beside the road and pillars under its raised stretches, laid anew
-// for every level. Draws from its own generator, seeded with the level number, never
-// from the global one. The pieces are this component's own children, kept from level
-// to level and moved into place (the ones a shorter level does not need are switched
-// off): a few hundred props made and freed again for every level would be most of the
-// work of preparing it, and they are only ever drawn.
-class RoadsideScenery : public Component {
-  public:
-    RoadsideScenery() { wantsFrame_ = wantsAfterFrame_ = false; }
-    std::shared_ptr<MeshData> trees[2];  // baked trunk and crown, 1 m tall
-    std::shared_ptr<Material> white, bush, pillar;
-
-  protected:
-    void OnEnable() override {
-        if (LevelController* hub = LevelManager::Hub()) {
-            hub->OnLevelSpawned.Subscribe(this, &RoadsideScenery::OnLevelSpawned);
-            hub_ = hub;
-        }
-    }
-    void OnDisable() override {
-        if (LevelController* hub = hub_.Get())
-            hub->OnLevelSpawned.Unsubscribe(this, &RoadsideScenery::OnLevelSpawned);
-        hub_.Reset();
-    }
-
-  private:
-    // The next piece, made only when every kept one is in use.
-    GameObject& Piece(const char* name, std::shared_ptr<MeshData> mesh,
-                      std::shared_ptr<Material> material, Vec3 position, Vec3 scale,
-                      Vec3 euler = {}) {
-        GameObject* o = nullptr;
-        while (used_ < pieces_.size() && !(o = pieces_[used_].Get()))
-            pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(used_));
-        if (!o) {
-            o = &Part(GetScene(), GetGameObject(), name, mesh, material, position, scale, euler);
-            pieces_.emplace_back(o);
-        } else {
-            o->SetName(name);
-            Transform& t = o->GetTransform();
-            t.SetLocalPosition(position);
-            t.SetLocalScale(scale);
-            t.SetLocalEulerAngles(euler);
-            SetMesh(*o, std::move(mesh), std::move(material));
-            o->SetActive(true);
-        }
-        ++used_;
-        return *o;
-    }
-
-    void OnLevelSpawned() {
-        used_ = 0;
-        Lay();
-        for (size_t i = used_; i < pieces_.size(); ++i)
-            if (GameObject* o = pieces_[i].Get()) o->SetActive(false);
-    }
-
-    void Lay() {
-        LevelManager* lm = LevelManager::Instance();
-        if (!lm || !lm->spline || !lm->datas) return;
-        SplinePath& road = *lm->spline;
-        RandomStream rng(lm->datas->nLevelNumber * 7919 + 17);
-        double length = road.Length();
-        auto cyl = Meshes::SharedCylinder();
-        auto sphere = Meshes::SharedSphere();
-        for (double s = 6; s < length + 480; s += 9) {
-            // Past the road's end the finish stretch runs straight on along z.
-            PathSample at = road.Evaluate(std::min(1.0, s / length));
-            Vec3 base = at.position;
-            Vec3 right = at.right;
-            if (s > length) base = base + Vec3{0, 0, static_cast<float>(s - length)};
-            for (float side : {-1.0f, 1.0f}) {
-                if (rng.Value() < 0.25f) continue;
-                float out = rng.RandomFloat(10, 34);
-                Vec3 p = base + right * (side * out);
-                p.y = kGroundY;
-                float h = rng.RandomFloat(3.5f, 7.0f);
-                if (rng.Value() < 0.3f) {
-                    Piece("Bush", sphere, bush, p + Vec3{0, 0.6f, 0}, {2.4f, 1.6f, 2.4f});
-                    continue;
-                }
-                Piece("Tree", trees[rng.Value() < 0.5f ? 0 : 1], white, p, {h, h, h},
-                      {0, rng.RandomFloat(0, 360), 0});
-            }
-        }
-        // Pillars under the road and the finish stretch after it.
-        for (double s = 8; s < length + 460; s += 24) {
-            PathSample at = road.Evaluate(std::min(1.0, s / length));
-            Vec3 centre = at.position, right = at.right;
-            if (s > length) centre = centre + Vec3{0, 0, static_cast<float>(s - length)};
-            for (float side : {-3.2f, 3.2f}) {
-                Vec3 top = centre + right * side;
-                float h = top.y - 0.25f - kGroundY;
-                if (h < 0.3f) continue;
-                Piece("Pillar", cyl, pillar, {top.x, kGroundY + h * 0.5f, top.z}, {0.9f, h, 0.9f});
-            }
-        }
-    }
-
-    Ref<LevelController> hub_;
-    std::vector<Ref<GameObject>> pieces_;  // in the order laid
-    size_t used_ = 0;
-};
-
 }  // namespace
 
 std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNumbers& n,
@@ -187,14 +84,14 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
           marking = n.markingColor.ToColor();
     std::vector<Vec3> mainPoints;
     for (int i = 0; i < n.roadPoints; ++i)
-        mainPoints.push_back({0, 0, 25.0f * static_cast<float>(i)});
+        mainPoints.push_back({0, 0, RoadGeometry::kFirstLevelPointSpacing * static_cast<float>(i)});
     SplinePath& main = RoadPath(scene, "Road_Main", mainPoints, n.roadWidth, road, curb, marking);
     lm.spline = &main;
 
     // The bonus roads: three points each, the first and last joined to the main road
     // at the points either side of the one the spawner bows the middle point out from
-    // (left: 3 and 5 around 4, right: 2 and 4 around 3). Each road so parts from the
-    // main road and comes back to it within one point's spacing, steeply enough that,
+    // (RoadGeometry's joins: left 3 and 5 around 4, right 2 and 4 around 3). Each road so parts
+    // from the main road and comes back to it within one point's spacing, steeply enough that,
     // farther than the tuning's gate distance from its ends, it is clear of everything
     // the spawner places on the main road.
     Color bonus = n.bonusRoadColor.ToColor();
@@ -204,7 +101,10 @@ std::vector<std::shared_ptr<Material>> BuildRoads(Scene& scene, const TemplateNu
         int entry, exit;
         float dx;
     };
-    const Side sides[] = {{"BonusRoad_Left", 3, 5, -14}, {"BonusRoad_Right", 2, 4, 14}};
+    const Side sides[] = {{"BonusRoad_Left", RoadGeometry::kLeftBonusRoad.entry,
+                           RoadGeometry::kLeftBonusRoad.exit, -14},
+                          {"BonusRoad_Right", RoadGeometry::kRightBonusRoad.entry,
+                           RoadGeometry::kRightBonusRoad.exit, 14}};
     for (const Side& sd : sides) {
         if (sd.exit >= n.roadPoints) continue;
         Vec3 a = mainPoints[static_cast<size_t>(sd.entry)];
@@ -275,7 +175,7 @@ Template StartPieceTemplate(const TemplateNumbers& n) {
         Part(s, o, "CurbL", box, m(curb), {-w * 0.5f - 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
         Part(s, o, "CurbR", box, m(curb), {w * 0.5f + 0.22f, 0.04f, 5}, {0.45f, 0.28f, 10});
         Part(s, o, "Back", box, m(arrow), {0, 0.3f, 0.2f}, {w + 0.9f, 0.8f, 0.4f});
-        for (float lane : {-2.75f, 0.0f, 2.75f})
+        for (float lane : RoadGeometry::kLanes)
             for (int k = 0; k < 2; ++k)
                 for (float side : {-1.0f, 1.0f})
                     Part(s, o, "Arrow", box, m(arrow),

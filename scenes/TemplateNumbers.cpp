@@ -2,6 +2,7 @@
 // assets/levels/templates.json and assets/levels/pool.json.
 #include <nlohmann/json.hpp>
 
+#include "game-flow/EffectKeys.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "scenes/GameContent.h"
@@ -116,14 +117,7 @@ TemplateNumbers Defaults() {
     n.obstacles = {{"Obstacle_Hurdle", "GroundLevel", 2, {2.5f, 0.7f, 0.5f}, {236, 66, 72, 255}},
                    {"Obstacle_Bar", "UpperLevel", 4, {2.7f, 0.45f, 0.45f}, {255, 140, 30, 255}},
                    {"Obstacle_Crusher", "Side", 3, {1.7f, 1.9f, 1.3f}, {150, 70, 210, 255}}};
-    const char* layers[] = {"VFX_Player_Level_Up",
-                            "VFX_Obstacle_Hit",
-                            "VFX_Player_Destroy_Splash",
-                            "VFX_Collectible_Destroy_Splash",
-                            "VFX_Moving_Obstacle_Destroy_Splash",
-                            "VFX_Level_End_Item_Splash",
-                            "VFX_Bonus_Road_Destroy"};
-    for (const char* l : layers) {
+    for (const char* l : EffectKeys::kAll) {
         EffectNumbers e;
         e.layer = l;
         n.effects.push_back(e);

@@ -3,6 +3,7 @@
 // and a colour (the renderer draws a named sprite as a rounded panel in that colour).
 #include <string>
 
+#include "game-flow/EffectKeys.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -54,7 +55,7 @@ class MetaButtonController : public Engine::Component {
 class MissionButtonController : public Engine::Component {
   public:
     enum class MissionCategory { PaintCanvas = 0, BuyBucket = 1, Merge = 2 };
-    static constexpr const char* strLayerVFXMoney = "VFX_Money";  // declared; not used
+    static constexpr const char* strLayerVFXMoney = EffectKeys::kMoney;  // declared; not used
 
     MissionCategory missionCategory = MissionCategory::PaintCanvas;
     Engine::Ref<Engine::Button> btnClaim;

@@ -6,6 +6,7 @@
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelData.h"
+#include "game-flow/RoadGeometry.h"
 #include "level-generation/LevelManager.h"
 #include "level-objects/BonusSplineController.h"
 #include "level-objects/CollectibleController.h"
@@ -33,7 +34,7 @@ namespace {
 
 using Engine::Input;
 
-constexpr float kLanes[] = {-2.75f, 0.0f, 2.75f};
+using RoadGeometry::kLanes;
 
 // Half the width of a trigger volume across its object's own x axis (objects on the
 // road face along it), and how far its centre sits to the side.
@@ -301,7 +302,7 @@ std::vector<RunnerBot::Seen> RunnerBot::Look(PlayerController& player) const {
             float side = 0;
             for (size_t i = 0; lm && i < lm->ascBonusRoadSplines.size(); ++i)
                 if (lm->ascBonusRoadSplines[i].Get() == bonus->spline.Get())
-                    side = i == 0 ? -2.75f : 2.75f;
+                    side = i == 0 ? -RoadGeometry::kLaneOffset : RoadGeometry::kLaneOffset;
             if (side == 0 || !active()) continue;
             int worth = 0;
             for (const auto& ref : bonus->listCollectibles)

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "game-flow/EffectKeys.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-generation/PoolingManager.h"
 #include "level-objects/CollectibleController.h"
@@ -62,14 +63,7 @@ TEST_CASE(
     g.step(3);
     PoolingManager* pool = PoolingManager::Instance();
     REQUIRE(pool);
-    const char* keys[] = {"VFX_Player_Level_Up",
-                          "VFX_Obstacle_Hit",
-                          "VFX_Player_Destroy_Splash",
-                          "VFX_Collectible_Destroy_Splash",
-                          "VFX_Moving_Obstacle_Destroy_Splash",
-                          "VFX_Level_End_Item_Splash",
-                          "VFX_Bonus_Road_Destroy"};
-    for (const char* key : keys) {
+    for (const char* key : EffectKeys::kAll) {
         CAPTURE(key);
         for (int i = 0; i < 40; ++i) {
             Engine::GameObject* fx = pool->GetPooledObject(key, "");

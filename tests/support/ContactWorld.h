@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game-flow/EffectKeys.h"
 #include "game-flow/LevelMetaDataSO.h"
 #include "level-generation/PoolingManager.h"
 #include "level-objects/CharacterLevelBarController.h"
@@ -19,14 +20,6 @@
 
 namespace Tavrik::Testing {
 
-inline const char* const kEffectKeys[] = {"VFX_Obstacle_Hit",
-                                          "VFX_Player_Destroy_Splash",
-                                          "VFX_Player_Level_Up",
-                                          "VFX_Collectible_Destroy_Splash",
-                                          "VFX_Moving_Obstacle_Destroy_Splash",
-                                          "VFX_Bonus_Road_Destroy",
-                                          "VFX_Level_End_Item_Splash"};
-
 struct ContactWorld : PlayerWorld {
     PoolingManager* pool = nullptr;
     std::shared_ptr<LevelMetaDataSO> meta = std::make_shared<LevelMetaDataSO>();
@@ -38,7 +31,7 @@ struct ContactWorld : PlayerWorld {
         REQUIRE(player->GetGameObject().GetComponent<Engine::TriggerVolume>());
 
         pool = &s.CreateObject("Pool").AddComponent<PoolingManager>();
-        for (const char* key : kEffectKeys) {
+        for (const char* key : EffectKeys::kAll) {
             PoolObject entry;
             entry.strLayerName = key;
             std::string layer = key;
