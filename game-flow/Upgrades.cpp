@@ -19,16 +19,19 @@ struct Row {
     int (InventoryManager::*get)() const;
     void (InventoryManager::*set)(int);
     void (LevelController::*raiseUpgraded)(int, float);
+    void (LevelController::*raiseRequest)(int);
 };
 
 const std::array<Row, 3> kRows = {{
     {&LevelMetaDataSO::fStartingLevelUpgradeLevelPriceStartLevel,
      &InventoryManager::GetStartingLevel, &InventoryManager::SetStartingLevel,
-     &LevelController::StartingLevelUpgraded},
+     &LevelController::StartingLevelUpgraded, &LevelController::StartingLevelUpgrade},
     {&LevelMetaDataSO::fShieldUpgradeLevelPriceStartLevel, &InventoryManager::GetShieldLevel,
-     &InventoryManager::SetShieldLevel, &LevelController::ShieldLevelUpgraded},
+     &InventoryManager::SetShieldLevel, &LevelController::ShieldLevelUpgraded,
+     &LevelController::ShieldLevelUpgrade},
     {&LevelMetaDataSO::fIncomeUpgradeLevelPriceStartLevel, &InventoryManager::GetIncomeLevel,
-     &InventoryManager::SetIncomeLevel, &LevelController::IncomeLevelUpgraded},
+     &InventoryManager::SetIncomeLevel, &LevelController::IncomeLevelUpgraded,
+     &LevelController::IncomeLevelUpgrade},
 }};
 
 const Row& RowOf(Upgrade u) {
@@ -86,6 +89,10 @@ bool Purchase(Upgrade u, int nNewLevel, LevelController* hub, const LevelMetaDat
     (inv->*RowOf(u).set)(nNewLevel);
     if (hub) (hub->*RowOf(u).raiseUpgraded)(nNewLevel, fCost);
     return true;
+}
+
+void Request(Upgrade u, int nNewLevel, LevelController* hub) {
+    if (hub) (hub->*RowOf(u).raiseRequest)(nNewLevel);
 }
 
 void Pay(float fCost) {

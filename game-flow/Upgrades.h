@@ -31,6 +31,9 @@ float PriceOfNext(Upgrade u, bool bPrevious, const LevelMetaDataSO* meta);
 // With enough money: stores nNewLevel and raises the upgraded event on the hub (a null
 // hub raises nothing). Returns whether the level was stored.
 bool Purchase(Upgrade u, int nNewLevel, LevelController* hub, const LevelMetaDataSO* meta);
+// Asks the hub for nNewLevel of the upgrade (its OnStartingLevelUpgrade or one of the
+// two siblings); nothing without a hub.
+void Request(Upgrade u, int nNewLevel, LevelController* hub);
 // Takes a purchase's price from the wallet.
 void Pay(float fCost);
 

@@ -220,25 +220,30 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     Transform* mt = &meta.GetTransform();
     c.trMetaPanelLevelStart = meta.GetComponent<RectTransform>();
     Panel(scene, "Tray", mt, {{0.5f, 0}, {0, 140}, {1160, 460}, {0.5f, 0}}, kTray);
-    UpgradeCard start = MakeUpgradeCard(
-        scene, mt, "UpgradeStartingLevel", -330, "START LEVEL",
-        Icons::Icon(Icons::Id::LevelUp, "LV+"),
-        [](ViewPlayController& v) { v.OnBtnUpgradeStartingLevelClick(); }, ctl);
-    UpgradeCard shield = MakeUpgradeCard(
-        scene, mt, "UpgradeShield", 0, "SHIELD", Icons::Icon(Icons::Id::Shield, "SH"),
-        [](ViewPlayController& v) { v.OnBtnUpgradeShieldClick(); }, ctl);
-    UpgradeCard income = MakeUpgradeCard(
-        scene, mt, "UpgradeIncome", 330, "INCOME", Icons::Icon(Icons::Id::Money, "x$"),
-        [](ViewPlayController& v) { v.OnBtnUpgradeIncomeClick(); }, ctl);
-    c.btnStartingLevel = start.meta;
-    c.textBtnStartingLevelLevel = start.level;
-    c.textBtnStartingLevelPrice = start.price;
-    c.btnShield = shield.meta;
-    c.textBtnShieldLevel = shield.level;
-    c.textBtnShieldPrice = shield.price;
-    c.btnIncome = income.meta;
-    c.textBtnIncomeLevel = income.level;
-    c.textBtnIncomePrice = income.price;
+    struct CardRow {
+        Upgrade upgrade;
+        const char* name;
+        float x;
+        const char* title;
+        Icons::Id icon;
+        const char* iconFallback;
+    };
+    const CardRow cards[] = {
+        {Upgrade::StartingLevel, "UpgradeStartingLevel", -330, "START LEVEL", Icons::Id::LevelUp,
+         "LV+"},
+        {Upgrade::Shield, "UpgradeShield", 0, "SHIELD", Icons::Id::Shield, "SH"},
+        {Upgrade::Income, "UpgradeIncome", 330, "INCOME", Icons::Id::Money, "x$"},
+    };
+    for (const CardRow& row : cards) {
+        Upgrade u = row.upgrade;
+        UpgradeCard card = MakeUpgradeCard(
+            scene, mt, row.name, row.x, row.title, Icons::Icon(row.icon, row.iconFallback),
+            [u](ViewPlayController& v) { v.OnBtnUpgradeClick(u); }, ctl);
+        ViewPlayController::UpgradeButtonFields f = ViewPlayController::FieldsOf(u);
+        c.*f.button = card.meta;
+        c.*f.level = card.level;
+        c.*f.price = card.price;
+    }
 
     Ref<UIManager> manager = &ui;
     MakeButton(scene, "ButtonSettings", mt, {{0, 1}, {380, -40}, {150, 150}, {0, 1}}, kChrome,

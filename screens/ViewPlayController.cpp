@@ -93,61 +93,49 @@ void ViewPlayController::OnButtonExitClick() {
     if (GameMotor* motor = GameMotor::Instance()) motor->ExitGame(true);
 }
 
-void ViewPlayController::RefreshButton(MetaButtonController* button, int level, float price,
-                                       Engine::TextLabel* levelLabel,
-                                       Engine::TextLabel* priceLabel) {
+ViewPlayController::UpgradeButtonFields ViewPlayController::FieldsOf(Upgrade u) {
+    using V = ViewPlayController;
+    switch (u) {
+        case Upgrade::StartingLevel:
+            return {&V::btnStartingLevel, &V::textBtnStartingLevelLevel,
+                    &V::textBtnStartingLevelPrice};
+        case Upgrade::Shield:
+            return {&V::btnShield, &V::textBtnShieldLevel, &V::textBtnShieldPrice};
+        case Upgrade::Income:
+            return {&V::btnIncome, &V::textBtnIncomeLevel, &V::textBtnIncomePrice};
+    }
+    return {&V::btnStartingLevel, &V::textBtnStartingLevelLevel, &V::textBtnStartingLevelPrice};
+}
+
+void ViewPlayController::RefreshButton(Upgrade u, float price) {
+    UpgradeButtonFields f = FieldsOf(u);
     bool affordable = Money() >= price;
-    if (button) {
+    if (MetaButtonController* button = (this->*f.button).Get()) {
         button->ToggleButton(affordable);
         button->SetSprite(affordable ? spMetaButtonActive : spMetaButtonDeactive);
     }
-    if (levelLabel) levelLabel->SetText(strMetaBtnLevelPrefix + std::to_string(level));
-    if (priceLabel) priceLabel->SetText(LevelRun::GetPriceWithTags(price));
+    if (Engine::TextLabel* t = (this->*f.level).Get())
+        t->SetText(strMetaBtnLevelPrefix + std::to_string(Upgrades::StoredLevel(u)));
+    if (Engine::TextLabel* t = (this->*f.price).Get())
+        t->SetText(LevelRun::GetPriceWithTags(price));
 }
 
 void ViewPlayController::UpdateMetaPanel() {
-    InventoryManager* inv = InventoryManager::Instance();
     LevelRun* lm = LevelRun::Instance();
-    if (!inv || !lm) return;
-    RefreshButton(btnStartingLevel.Get(), inv->GetStartingLevel(),
-                  lm->CalculateCostForNextStartingLevelUpgrade(false),
-                  textBtnStartingLevelLevel.Get(), textBtnStartingLevelPrice.Get());
-    RefreshButton(btnIncome.Get(), inv->GetIncomeLevel(),
-                  lm->CalculateCostForNextIncomeUpgrade(false), textBtnIncomeLevel.Get(),
-                  textBtnIncomePrice.Get());
-    RefreshButton(btnShield.Get(), inv->GetShieldLevel(),
-                  lm->CalculateCostForNextShieldUpgrade(false), textBtnShieldLevel.Get(),
-                  textBtnShieldPrice.Get());
+    if (!InventoryManager::Instance() || !lm) return;
+    // Starting level, income, shield: the order the panel has always refreshed them in.
+    for (Upgrade u : {Upgrade::StartingLevel, Upgrade::Income, Upgrade::Shield})
+        RefreshButton(u, Upgrades::PriceOfNext(u, false, lm->GetLevelMeta()));
 }
 
-void ViewPlayController::OnBtnUpgradeStartingLevelClick() {
+void ViewPlayController::OnBtnUpgradeClick(Upgrade u) {
     HapticsHelper::ShortStrongPulse();
     InventoryManager* inv = InventoryManager::Instance();
     LevelRun* lm = LevelRun::Instance();
     LevelController* hub = LevelRun::Hub();
     if (!inv || !lm || !hub) return;
-    if (lm->CalculateCostForNextStartingLevelUpgrade(false) <= inv->GetMoneyAmount())
-        hub->StartingLevelUpgrade(inv->GetStartingLevel() + 1);
-}
-
-void ViewPlayController::OnBtnUpgradeShieldClick() {
-    HapticsHelper::ShortStrongPulse();
-    InventoryManager* inv = InventoryManager::Instance();
-    LevelRun* lm = LevelRun::Instance();
-    LevelController* hub = LevelRun::Hub();
-    if (!inv || !lm || !hub) return;
-    if (lm->CalculateCostForNextShieldUpgrade(false) <= inv->GetMoneyAmount())
-        hub->ShieldLevelUpgrade(inv->GetShieldLevel() + 1);
-}
-
-void ViewPlayController::OnBtnUpgradeIncomeClick() {
-    HapticsHelper::ShortStrongPulse();
-    InventoryManager* inv = InventoryManager::Instance();
-    LevelRun* lm = LevelRun::Instance();
-    LevelController* hub = LevelRun::Hub();
-    if (!inv || !lm || !hub) return;
-    if (lm->CalculateCostForNextIncomeUpgrade(false) <= inv->GetMoneyAmount())
-        hub->IncomeLevelUpgrade(inv->GetIncomeLevel() + 1);
+    if (Upgrades::PriceOfNext(u, false, lm->GetLevelMeta()) <= inv->GetMoneyAmount())
+        Upgrades::Request(u, Upgrades::StoredLevel(u) + 1, hub);
 }
 
 void ViewPlayController::ShowMoney(float f) {

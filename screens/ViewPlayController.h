@@ -13,6 +13,7 @@
 #include <string>
 
 #include "feedback/AnalyticsManager.h"
+#include "game-flow/Upgrades.h"
 #include "platform/Ref.h"
 #include "screens/MetaButtonController.h"
 #include "screens/ViewController.h"
@@ -69,9 +70,20 @@ class ViewPlayController : public ViewController {
     void OnHide() override;
     void OnButtonPauseClick();
     void OnButtonExitClick();
-    void OnBtnUpgradeStartingLevelClick();
-    void OnBtnUpgradeShieldClick();
-    void OnBtnUpgradeIncomeClick();
+    // A click on an upgrade's button: a pulse, then, while the wallet can pay the next
+    // level, the request for it on the hub. The three named ones are this for theirs.
+    void OnBtnUpgradeClick(Upgrade u);
+    void OnBtnUpgradeStartingLevelClick() { OnBtnUpgradeClick(Upgrade::StartingLevel); }
+    void OnBtnUpgradeShieldClick() { OnBtnUpgradeClick(Upgrade::Shield); }
+    void OnBtnUpgradeIncomeClick() { OnBtnUpgradeClick(Upgrade::Income); }
+    // Which of the fields above hold an upgrade's button and its level and price labels:
+    // one row per upgrade, for the view and for the scene that fills them.
+    struct UpgradeButtonFields {
+        Engine::Ref<MetaButtonController> ViewPlayController::*button;
+        Engine::Ref<Engine::TextLabel> ViewPlayController::*level;
+        Engine::Ref<Engine::TextLabel> ViewPlayController::*price;
+    };
+    static UpgradeButtonFields FieldsOf(Upgrade u);
     void UpdateLevelLabels();
     void UpdateMetaPanel();
 
@@ -94,8 +106,7 @@ class ViewPlayController : public ViewController {
     void OnStorageMoneyAmountChanged(float f);
     void ShowMoney(float f);
     void PlaceProgress(bool running);
-    void RefreshButton(MetaButtonController* button, int level, float price,
-                       Engine::TextLabel* levelLabel, Engine::TextLabel* priceLabel);
+    void RefreshButton(Upgrade u, float price);
 
     Engine::Ref<GameMotor> subscribedMotor_;
     Engine::Ref<LevelController> subscribedHub_;

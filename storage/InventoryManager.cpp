@@ -119,44 +119,54 @@ int InventoryManager::CalculateRequiredGemsCount(int nCount) const {
 
 // --- upgrade levels ---
 
+// Each level is a stored int and an event of its own, one row apiece.
+namespace {
+struct LevelRow {
+    const char* key;
+    int lowest;  // the least value read back as stored
+    void (StorageEventsManager::*announce)(int);
+};
+constexpr LevelRow kStartingLevelRow{kStartingLevel, 1,
+                                     &StorageEventsManager::StorageStartingLevelChanged};
+constexpr LevelRow kShieldLevelRow{kShieldLevel, 0,
+                                   &StorageEventsManager::StorageShieldLevelChanged};
+constexpr LevelRow kIncomeLevelRow{kIncomeLevel, 1,
+                                   &StorageEventsManager::StorageIncomeLevelChanged};
+constexpr LevelRow kPlayerLevelRow{kPlayerLevel, 1,
+                                   &StorageEventsManager::StoragePlayerLevelChanged};
+
+int ReadLevel(const LevelRow& row) {
+    return ReadStoredInt(row.key, kDefaultUpgradeLevel, row.lowest, kMaxUpgradeLevel);
+}
+void StoreLevel(const LevelRow& row, int n) {
+    Engine::Preferences().SetInt(row.key, n);
+    if (StorageEventsManager* events = StorageEventsManager::Instance()) (events->*row.announce)(n);
+}
+}  // namespace
+
 int InventoryManager::GetStartingLevel() const {
-    return ReadStoredInt(kStartingLevel, kDefaultUpgradeLevel, 1, kMaxUpgradeLevel);
+    return ReadLevel(kStartingLevelRow);
 }
-
 void InventoryManager::SetStartingLevel(int nCount) {
-    Engine::Preferences().SetInt(kStartingLevel, nCount);
-    if (StorageEventsManager* events = StorageEventsManager::Instance())
-        events->StorageStartingLevelChanged(nCount);
+    StoreLevel(kStartingLevelRow, nCount);
 }
-
 int InventoryManager::GetShieldLevel() const {
-    return ReadStoredInt(kShieldLevel, kDefaultUpgradeLevel, 0, kMaxUpgradeLevel);
+    return ReadLevel(kShieldLevelRow);
 }
-
 void InventoryManager::SetShieldLevel(int nCount) {
-    Engine::Preferences().SetInt(kShieldLevel, nCount);
-    if (StorageEventsManager* events = StorageEventsManager::Instance())
-        events->StorageShieldLevelChanged(nCount);
+    StoreLevel(kShieldLevelRow, nCount);
 }
-
 int InventoryManager::GetIncomeLevel() const {
-    return ReadStoredInt(kIncomeLevel, kDefaultUpgradeLevel, 1, kMaxUpgradeLevel);
+    return ReadLevel(kIncomeLevelRow);
 }
-
 void InventoryManager::SetIncomeLevel(int nCount) {
-    Engine::Preferences().SetInt(kIncomeLevel, nCount);
-    if (StorageEventsManager* events = StorageEventsManager::Instance())
-        events->StorageIncomeLevelChanged(nCount);
+    StoreLevel(kIncomeLevelRow, nCount);
 }
-
 int InventoryManager::GetPlayerLevel() const {
-    return ReadStoredInt(kPlayerLevel, kDefaultUpgradeLevel, 1, kMaxUpgradeLevel);
+    return ReadLevel(kPlayerLevelRow);
 }
-
 void InventoryManager::SetPlayerLevel(int nCount) {
-    Engine::Preferences().SetInt(kPlayerLevel, nCount);
-    if (StorageEventsManager* events = StorageEventsManager::Instance())
-        events->StoragePlayerLevelChanged(nCount);
+    StoreLevel(kPlayerLevelRow, nCount);
 }
 
 }  // namespace Tavrik

@@ -133,6 +133,41 @@ TEST_CASE(
           std::vector<std::string>{"1.00/0.15", "1.00/0.15", "1.00/0.15"});
 }
 
+TEST_CASE("each upgrade card, clicked, buys its own upgrade and shows its own next step") {
+    struct Row {
+        const char* name;
+        Engine::Ref<MetaButtonController> ViewPlayController::*button;
+        Engine::Ref<Engine::TextLabel> ViewPlayController::*level;
+        Engine::Ref<Engine::TextLabel> ViewPlayController::*price;
+        int (InventoryManager::*stored)() const;
+    };
+    using V = ViewPlayController;
+    const Row rows[] = {
+        {"starting level", &V::btnStartingLevel, &V::textBtnStartingLevelLevel,
+         &V::textBtnStartingLevelPrice, &InventoryManager::GetStartingLevel},
+        {"shield", &V::btnShield, &V::textBtnShieldLevel, &V::textBtnShieldPrice,
+         &InventoryManager::GetShieldLevel},
+        {"income", &V::btnIncome, &V::textBtnIncomeLevel, &V::textBtnIncomePrice,
+         &InventoryManager::GetIncomeLevel},
+    };
+    for (const Row& bought : rows) {
+        CAPTURE(std::string(bought.name));
+        Play p;
+        p.inv->SetMoneyAmount(100);
+        (p.view->*bought.button)->button->Click();
+        for (const Row& r : rows) {
+            CAPTURE(std::string(r.name));
+            bool mine = &r == &bought;
+            REQUIRE((p.view->*r.level).Get());
+            REQUIRE((p.view->*r.price).Get());
+            CHECK((p.inv->*r.stored)() == (mine ? 2 : 1));
+            CHECK((p.view->*r.level)->Text() == (mine ? "LV.2" : "LV.1"));
+            CHECK((p.view->*r.price)->Text() == (mine ? "$200" : "$100"));
+        }
+        CHECK(p.inv->GetMoneyAmount() == doctest::Approx(0));
+    }
+}
+
 TEST_CASE("the level labels read LEVEL 7 and 8; score and progress follow the hub") {
     Play p;
     CHECK(p.view->textLevelFrom->Text() == "LEVEL 1");
