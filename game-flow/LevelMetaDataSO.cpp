@@ -73,21 +73,10 @@ const IntField kInts[] = {
 
 std::shared_ptr<const LevelMetaDataSO> LoadLevelMetaData(const std::string& relPath) {
     auto meta = std::make_shared<LevelMetaDataSO>();
-    std::string text;
-    if (!Engine::DataFolder::ReadAll(relPath, text)) {
-        Engine::Log("LevelMetaDataSO: " + relPath + " is missing; using the default tuning");
+    nlohmann::json j;
+    if (!Engine::DataFolder::ReadJsonObject(relPath, j, "LevelMetaDataSO",
+                                            "using the default tuning"))
         return meta;
-    }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        Engine::Log("LevelMetaDataSO: " + relPath + " is not valid JSON; using the default tuning");
-        return meta;
-    }
-    if (!j.is_object()) {
-        Engine::Log("LevelMetaDataSO: " + relPath +
-                    " is not an object of tuning values; using the default tuning");
-        return meta;
-    }
     std::vector<std::string> refused;
     for (const FloatField& f : kFloats) {
         auto it = j.find(f.name);

@@ -43,11 +43,13 @@ std::string LeaderBoardJSONParse::GetJsonString(const std::string& fileName) {
 
 void LeaderBoardJSONParse::ParseRecord(const std::string& fileName, const std::string& text,
                                        NameData& out) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    std::string error = "not valid JSON";
-    if (!j.is_discarded() && ReadNameData(j, out, error)) return;
-    Engine::Log("LeaderBoard: " + fileName + " is malformed (" + error +
-                "); the rivals stay unnamed");
+    static const std::string kUnnamed = "the rivals stay unnamed";
+    nlohmann::json j;
+    if (Engine::DataFolder::ParseJsonObject(text, fileName, j, "LeaderBoard", kUnnamed)) {
+        std::string error;
+        if (ReadNameData(j, out, error)) return;
+        Engine::Log("LeaderBoard: " + fileName + " is malformed (" + error + "); " + kUnnamed);
+    }
     WarnNotFinding(fileName);
     out.nameArray.clear();
 }

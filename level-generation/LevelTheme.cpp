@@ -57,13 +57,10 @@ std::shared_ptr<const LevelTheme> BuiltInLevelTheme() {
 }
 
 LevelThemeList LoadLevelThemes(const std::string& relPath) {
-    std::string text;
-    if (!Engine::DataFolder::ReadAll(relPath, text)) {
-        Engine::Log("LevelTheme: " + relPath + " is missing; using the built-in theme");
+    nlohmann::json j;
+    if (!Engine::DataFolder::ReadJsonObject(relPath, j, "LevelTheme", "using the built-in theme"))
         return {BuiltInLevelTheme()};
-    }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("themes") || !j["themes"].is_array()) {
+    if (!j.contains("themes") || !j["themes"].is_array()) {
         Engine::Log("LevelTheme: " + relPath +
                     " holds no \"themes\" list; using the built-in theme");
         return {BuiltInLevelTheme()};

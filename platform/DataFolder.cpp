@@ -132,6 +132,30 @@ bool DataFolder::ReadJson(const std::string& relPath, nlohmann::json& out) {
     return true;
 }
 
+bool DataFolder::ReadJsonObject(const std::string& relPath, nlohmann::json& out,
+                                const std::string& who, const std::string& fallback) {
+    std::string text;
+    if (!ReadAll(relPath, text)) {
+        out = nlohmann::json::object();
+        Log(who + ": " + relPath + " is missing; " + fallback);
+        return false;
+    }
+    return ParseJsonObject(text, relPath, out, who, fallback);
+}
+
+bool DataFolder::ParseJsonObject(const std::string& text, const std::string& name,
+                                 nlohmann::json& out, const std::string& who,
+                                 const std::string& fallback) {
+    out = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const char* fault = out.is_discarded() ? "is not valid JSON"
+                        : !out.is_object() ? "is not a JSON object"
+                                           : nullptr;
+    if (!fault) return true;
+    out = nlohmann::json::object();
+    Log(who + ": " + name + " " + fault + "; " + fallback);
+    return false;
+}
+
 bool MakeDirectories(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);

@@ -31,6 +31,17 @@ class DataFolder {
     // Parsed JSON; false with a log line naming the file if missing or malformed.
     static bool ReadJson(const std::string& relPath, nlohmann::json& out);
     static std::string AssetPath(const std::string& relPath);
+
+    // JSON for a reader that keeps its built-in values when its file is missing or
+    // wrong. `who` names the reader and `fallback` what it does instead: a failure
+    // writes one line, "<who>: <file> is missing; <fallback>" (or "is not valid JSON",
+    // or "is not a JSON object"), leaves `out` an empty object and returns false.
+    static bool ReadJsonObject(const std::string& relPath, nlohmann::json& out,
+                               const std::string& who, const std::string& fallback);
+    // The same for text already read from the file `name`.
+    static bool ParseJsonObject(const std::string& text, const std::string& name,
+                                nlohmann::json& out, const std::string& who,
+                                const std::string& fallback);
 };
 
 // Makes a directory and its parents; true if it exists afterwards.

@@ -95,18 +95,8 @@ struct Reader {
 };
 
 bool ReadFile(const std::string& path, nlohmann::json& j) {
-    std::string text;
-    if (!Engine::DataFolder::ReadAll(path, text)) {
-        Engine::Log("Template numbers: " + path + " is missing; using the built-in values");
-        return false;
-    }
-    j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        Engine::Log("Template numbers: " + path +
-                    " is not a JSON object; using the built-in values");
-        return false;
-    }
-    return true;
+    return Engine::DataFolder::ReadJsonObject(path, j, "Template numbers",
+                                              "using the built-in values");
 }
 
 TemplateNumbers Defaults() {

@@ -30,14 +30,11 @@ std::string Text(const nlohmann::json& j, const char* section, const char* key) 
     return {};
 }
 
-}  // namespace
+constexpr const char* kWho = "Analytics settings";
+constexpr const char* kUnconfigured = "the services run unconfigured";
 
-AnalyticsSettings AnalyticsSettings::Parse(const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
-        Engine::Log(std::string("Analytics settings: ") + kFileName + " is not a JSON object");
-        j = nlohmann::json::object();
-    }
+// The settings from the file's object (an empty one gives empty values, each named).
+AnalyticsSettings FromJson(const nlohmann::json& j) {
     AnalyticsSettings s;
     s.standardProjectId = Text(j, "standardEvents", "projectId");
     s.gaGameKey = Text(j, "gameAnalytics", "gameKey");
@@ -63,17 +60,22 @@ AnalyticsSettings AnalyticsSettings::Parse(const std::string& text) {
     return s;
 }
 
+}  // namespace
+
+AnalyticsSettings AnalyticsSettings::Parse(const std::string& text) {
+    nlohmann::json j;
+    Engine::DataFolder::ParseJsonObject(text, kFileName, j, kWho, kUnconfigured);
+    return FromJson(j);
+}
+
 const AnalyticsSettings& AnalyticsSettings::Get() {
     auto& cur = Current();
     if (!cur) {
-        std::string text;
-        if (!Engine::DataFolder::ReadAll(kFileName, text)) {
-            Engine::Log(std::string("Analytics settings: ") + kFileName +
-                        " is missing; the services run unconfigured");
+        nlohmann::json j;
+        if (Engine::DataFolder::ReadJsonObject(kFileName, j, kWho, kUnconfigured))
+            cur = FromJson(j);
+        else
             cur = AnalyticsSettings{};
-        } else {
-            cur = Parse(text);
-        }
     }
     return *cur;
 }

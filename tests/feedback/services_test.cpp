@@ -35,7 +35,7 @@ TEST_CASE("analytics settings: bad files give empty values and name what is miss
         float delay;
     };
     const Row rows[] = {
-        {"not json", "is not a JSON object", false, 0},
+        {"not json", "is not valid JSON", false, 0},
         {"[1,2]", "is not a JSON object", false, 0},
         {R"({"gameAnalytics":{"gameKey":"k1","secretKey":7}})",
          "gameAnalytics.secretKey is not set", true, 0},
