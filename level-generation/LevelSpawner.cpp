@@ -103,6 +103,8 @@ float LevelSpawner::Lane() {
 void LevelSpawner::ResetLevelData() {
     listJumpUpRamps.clear();
     listSpeedUpTriggers.clear();
+    // Nothing reads the rivals' list, but kept it would grow by every level's rivals.
+    listMovingObstacles.clear();
 }
 
 LevelEndPodiumController* LevelSpawner::GetLevelEndPodium() const {

@@ -71,7 +71,7 @@ class LevelSpawner : public Engine::Component {
     std::shared_ptr<Engine::Material> skyboxMaterial;
     std::vector<Engine::Ref<Engine::GameObject>> listJumpUpRamps;
     std::vector<Engine::Ref<Engine::GameObject>> listSpeedUpTriggers;
-    std::vector<Engine::Ref<Engine::GameObject>> listMovingObstacles;  // never cleared
+    std::vector<Engine::Ref<Engine::GameObject>> listMovingObstacles;  // this level's rivals
     std::shared_ptr<const LevelMetaDataSO> levelMeta;
     Engine::Ref<LevelData> datas;
     Engine::Ref<Engine::SplinePath> spline;
@@ -92,6 +92,7 @@ class LevelSpawner : public Engine::Component {
     std::vector<PlacedObject> listPlacedObjects;
 
     void SpawnLevel();
+    // Empties the lists of this level's ramps, pads and rivals.
     void ResetLevelData();
     void ClearPreviousLevelObjects() {}
     LevelEndPodiumController* GetLevelEndPodium() const;

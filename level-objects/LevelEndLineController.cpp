@@ -158,6 +158,10 @@ void LevelEndLineController::ToggleLinesItems(bool bEnable) {
         if (LevelEndLineItemController* item = ref.Get()) item->GetGameObject().SetActive(bEnable);
 }
 
+void HighscoreIndicatorController::OnCreate() {
+    restScaleY_ = GetTransform().LocalScale().y;
+}
+
 void HighscoreIndicatorController::OnEnable() {
     Engine::Tween::ScaleY(GetTransform(), 1.1f, 1.0f)
         .SetEase(Engine::Ease::InOutBack)
@@ -166,7 +170,10 @@ void HighscoreIndicatorController::OnEnable() {
 }
 
 void HighscoreIndicatorController::OnDisable() {
-    Engine::Tween::KillAll(GetTransform(), true);
+    Engine::Transform& t = GetTransform();
+    Engine::Tween::KillAll(t, true);
+    Engine::Vec3 s = t.LocalScale();
+    t.SetLocalScale({s.x, restScaleY_, s.z});
 }
 
 void LevelEndMultiplierController::CloseCaps() {

@@ -114,14 +114,21 @@ class LevelEndPodiumController : public Engine::Component,
     Engine::Ref<Engine::GameObject> trGiftModel;
 };
 
-// The marker beside the line of the best result so far: it breathes in height.
+// The marker beside the line of the best result so far: while shown it breathes in
+// height (to 1.1 and back, endlessly). Hidden, it stands at its own height again, so
+// each showing breathes from rest: completing an endless back-and-forth stops it at
+// either end, and from 1.1 the next showing would have nowhere to go.
 class HighscoreIndicatorController : public Engine::Component {
   public:
     HighscoreIndicatorController() { wantsFrame_ = wantsAfterFrame_ = false; }
 
   protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    float restScaleY_ = 1;
 };
 
 // A multiplier block's caps and labels; nothing in the game calls it.

@@ -162,6 +162,7 @@ GameObject& BuildHighscoreMarker(Scene& scene) {
     Part(scene, marker, "Flag", Meshes::SharedBox(), flag, {0.6f, 2.8f, 0}, {1.2f, 0.7f, 0.05f});
     WorldLabel(scene, marker, "Label", "BEST", {0.6f, 2.8f, -0.05f}, {0, 0}, {0, 0, 0, 0}, 36,
                {0.2f, 0.12f, 0.02f, 1});
+    marker.AddComponent<HighscoreIndicatorController>();
     return marker;
 }
 

@@ -4,6 +4,8 @@
 
 #include "feedback/AudioManager.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/LevelController.h"
+#include "game-flow/LevelRun.h"
 #include "leaderboard/EnemyNamePlateController.h"
 #include "leaderboard/LeaderBoardController.h"
 #include "leaderboard/LeaderBoardJSONParse.h"
@@ -153,8 +155,9 @@ GameObject& BuildLeaderBoard(Scene& scene, Transform* parent) {
     Transform* t = &root.GetTransform();
     // A solid panel tall enough for the reel's whole swing (the plates wrap at 410 up
     // and down and fade out before), so nothing is drawn over its edge and the world
-    // never shows through.
-    Panel(scene, "Backdrop", t, {{0.5f, 0.5f}, {0, 0}, {880, 940}}, Color(0.11f, 0.13f, 0.24f, 1));
+    // never shows through. It takes taps for the board's skip (below).
+    Panel(scene, "Backdrop", t, {{0.5f, 0.5f}, {0, 0}, {880, 940}}, Color(0.11f, 0.13f, 0.24f, 1))
+        .raycastTarget = true;
     auto& board = root.AddComponent<LeaderBoardController>();
     const int offsets[] = {-3, -2, -1, 1, 2, 3};
     const float ys[] = {345, 230, 115, -115, -230, -345};
@@ -197,6 +200,12 @@ GameObject& BuildLeaderBoard(Scene& scene, Transform* parent) {
     player.numberText = &num;
     player.nameText = &nm;
     board.playerController = &player;
+    // A tap anywhere on the board (a press on any of its parts goes up to this button)
+    // is its skip: the rivals' wrap pulses fall silent for the rest of the showing.
+    Button& skip = root.AddComponent<Button>();
+    skip.onClick.Subscribe(&board, [] {
+        if (LevelController* hub = LevelRun::Hub()) hub->SkipButtonTriggered();
+    });
     return root;
 }
 

@@ -44,6 +44,11 @@ std::string MissionButtonController::CategoryName(MissionCategory c) {
     return std::to_string(static_cast<int>(c));
 }
 
+MissionButtonController::MissionButtonController(Engine::Button* claim)
+    : MissionButtonController() {
+    btnClaim = claim;
+}
+
 void MissionButtonController::OnCreate() {
     if (!btnClaim) btnClaim = GetGameObject().GetComponent<Engine::Button>();
     if (Engine::Button* b = btnClaim.Get()) {

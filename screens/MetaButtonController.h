@@ -69,6 +69,9 @@ class MissionButtonController : public Engine::Component {
         wantsFrame_ = false;
         wantsAfterFrame_ = false;
     }
+    // With the claim button known before creation, which wires the button's click to
+    // OnButtonClaimClick (a button set after creation would stay unwired).
+    explicit MissionButtonController(Engine::Button* claim);
 
     void Init();  // subscribes to the wallet's changes for good, then refreshes
     void UpdateInfos();

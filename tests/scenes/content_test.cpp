@@ -123,3 +123,22 @@ TEST_CASE("the roadside props a level is laid with do not depend on the levels b
     CHECK(SceneryOfLevels({1, 30}) == thirty);
     CHECK(SceneryOfLevels({30, 1, 30}) == thirty);
 }
+
+TEST_CASE("the spawner's list of rivals holds the level's own, not every level's so far") {
+    GameSceneWorld g;
+    g.step(3);
+    LevelSpawner* spawner = g.world.scene().FindObjectOfType<LevelSpawner>();
+    REQUIRE(spawner);
+    for (int level : {12, 13, 14}) {
+        CAPTURE(level);
+        g.datas().nLevelNumber = level;
+        g.datas().ResetValues(false);
+        LevelManager::Instance()->PrepareLevel();
+        g.step(2);
+        size_t rivals = 0;
+        for (const auto& placed : spawner->listPlacedObjects)
+            rivals += placed.strKind == "rival";
+        CHECK(rivals > 0);
+        CHECK(spawner->listMovingObstacles.size() == rivals);
+    }
+}

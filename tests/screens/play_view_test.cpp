@@ -61,9 +61,8 @@ MissionButtonController& MissionCard(Engine::Scene& scene) {
     claim.AddComponent<Engine::Image>();
     auto& button = claim.AddComponent<Engine::Button>();
     auto& price = scene.CreateObject("Price").AddComponent<Engine::TextLabel>();
-    auto& m = card.AddComponent<MissionButtonController>();
+    auto& m = card.AddComponent<MissionButtonController>(&button);
     m.missionCategory = MissionButtonController::MissionCategory::Merge;
-    m.btnClaim = &button;
     m.slider = &slider;
     m.imgSliderFill = &fill;
     m.textLabel = &label;
@@ -274,12 +273,24 @@ TEST_CASE("the mission button shows its fixed state and refreshes on wallet chan
     mission->UpdateInfos();
     CHECK(p.services.log.Contains("<color='orange'>Mission Button: </color> Merge fill: 0"));
 
-    // The claim click pulses and grants nothing.
+    // The claim button, tapped: unusable, it does nothing; made usable by force, its
+    // click pulses, logs and grants nothing.
+    const char* kClaimLine = "<color='orange'>OnButtonClaimClick: </color> Merge";
     Haptics::ClearRecord();
+    p.services.log.Clear();
     float money = p.inv->GetMoneyAmount();
-    mission->OnButtonClaimClick();
-    CHECK(Haptics::Recorded().size() == 1);
-    CHECK(p.services.log.Contains("<color='orange'>OnButtonClaimClick: </color> Merge"));
+    REQUIRE_FALSE(mission->btnClaim->IsInteractable());
+    mission->btnClaim->Click();
+    CHECK(Haptics::Recorded().empty());
+    CHECK_FALSE(p.services.log.Contains(kClaimLine));
+    mission->btnClaim->SetInteractable(true);
+    mission->btnClaim->Click();
+    REQUIRE(Haptics::Recorded().size() == 1);
+    CHECK(Haptics::Recorded()[0].amplitude == doctest::Approx(1.0f));
+    const auto& lines = p.services.log.Lines();
+    CHECK(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+              return l.find(kClaimLine) != std::string::npos;
+          }) == 1);
     CHECK(p.inv->GetMoneyAmount() == money);
 }
 
