@@ -78,7 +78,7 @@ void InstallStopHandlers() {
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
     for (int sig : kStopSignals) {
-        sa.sa_flags = sig == SIGPIPE ? 0 : SA_RESETHAND;
+        sa.sa_flags = sig == SIGPIPE ? 0 : static_cast<int>(SA_RESETHAND);
         sigaction(sig, &sa, nullptr);
     }
 }

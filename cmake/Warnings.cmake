@@ -1,4 +1,5 @@
-# Compiler flags every target of ours shares.
+# Compiler flags every target of ours shares; tests, benches and their support are
+# set up with TEST as the second argument.
 function(tavrik_target_setup target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
         -Wimplicit-fallthrough -Wformat=2 -Wundef)
@@ -8,6 +9,11 @@ function(tavrik_target_setup target)
     endif()
     if(TAVRIK_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    # The game and the engine (not the tests and benches, whose literals and counters
+    # would drown in casts): no shadowed names, no silent narrowing or change of sign.
+    if(NOT "${ARGV1}" STREQUAL "TEST")
+        target_compile_options(${target} PRIVATE -Wshadow -Wconversion -Wsign-conversion)
     endif()
     if(TAVRIK_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined

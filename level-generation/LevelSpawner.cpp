@@ -390,8 +390,9 @@ GameObject* LevelSpawner::CreateJumpUpRamp(float s, float L) {
     if (!atrCollectibles.empty()) {
         for (int i = 0; i < 7; ++i) {
             float unused = 0;
-            CreateSingleOnRandomLane(atrCollectibles[0], Holder(), s + 4 + 2.0f * i, L, unused,
-                                     false, lane, 7.5f, false, "collectible");
+            CreateSingleOnRandomLane(atrCollectibles[0], Holder(),
+                                     s + 4 + 2.0f * static_cast<float>(i), L, unused, false, lane,
+                                     7.5f, false, "collectible");
         }
     }
     return ramp;

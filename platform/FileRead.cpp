@@ -71,7 +71,7 @@ ReadOutcome ReadRegularFile(const std::string& path, FileKind kind, std::string&
         // One byte of room past the size: a file that grows while read shows it.
         if (have == out.size()) {
             if (have >= cap + 1) break;
-            out.resize(std::min<uint64_t>(cap + 1, have + 65536));
+            out.resize(static_cast<size_t>(std::min<uint64_t>(cap + 1, have + 65536)));
         }
         ssize_t n = read(fd, out.data() + have, out.size() - have);
         if (n < 0 && errno == EINTR) continue;

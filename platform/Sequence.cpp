@@ -120,7 +120,7 @@ bool SequenceRunner::IsRunning(SequenceHandle h) const {
 size_t SequenceRunner::Count() const {
     size_t n = 0;
     for (const auto& e : entries_)
-        n += e->stopped ? 0 : 1;
+        n += e->stopped ? 0u : 1u;
     return n;
 }
 

@@ -11,8 +11,8 @@ void PlayerInteractionController::OnCreate() {
         {strLayerCollectible, strLayerArmyGate, strLayerPowerGate, strLayerBallista});
 }
 
-void PlayerInteractionController::Init(PlayerController* player) {
-    this->player = player;
+void PlayerInteractionController::Init(PlayerController* owner) {
+    player = owner;
 }
 
 }  // namespace Tavrik

@@ -35,7 +35,7 @@ class PlayerInteractionController : public Engine::Component {
     Engine::LayerMask lmInteractables;  // the four layers above
 
     // Called by the player controller when a game starts.
-    void Init(PlayerController* player);
+    void Init(PlayerController* owner);
 
   protected:
     void OnCreate() override;

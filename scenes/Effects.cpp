@@ -122,7 +122,7 @@ Template EffectTemplate(const EffectNumbers& e) {
 
 }  // namespace
 
-std::vector<PoolObject> EffectPool(const TemplateNumbers& n) {
+std::vector<PoolObject> EffectPoolEntries(const TemplateNumbers& n) {
     std::vector<PoolObject> out;
     for (const EffectNumbers& e : n.effects)
         out.push_back({"VFX", e.layer, {EffectTemplate(e)}, e.count, e.expandable});

@@ -105,7 +105,7 @@ Engine::Template FinishGateTemplate(const TemplateNumbers& n);
 Engine::Template FinishLineTemplate(const TemplateNumbers& n);
 Engine::Template PodiumTemplate(const TemplateNumbers& n);
 Engine::GameObject& BuildHighscoreMarker(Engine::Scene& scene);
-std::vector<PoolObject> EffectPool(const TemplateNumbers& n);
+std::vector<PoolObject> EffectPoolEntries(const TemplateNumbers& n);
 
 // A label in the world: a rounded panel with a line of text in front of it, facing
 // +z (towards a camera behind the road's start). Returns the text.

@@ -5,11 +5,12 @@
 #include "feedback/AnalyticsGA.h"
 #include "feedback/AnalyticsManager.h"
 #include "feedback/AnalyticsOravel.h"
-#include "game-flow/HapticsHelper.h"
 #include "game-flow/GameMotor.h"
-#include "level-generation/LevelManager.h"
-#include "level-generation/LevelDebugger.h"
+#include "game-flow/HapticsHelper.h"
+#include "game-flow/InputHelper.h"
 #include "game-flow/LevelMetaDataSO.h"
+#include "level-generation/LevelDebugger.h"
+#include "level-generation/LevelManager.h"
 #include "level-generation/LevelSpawner.h"
 #include "level-generation/LevelTheme.h"
 #include "level-generation/PoolingManager.h"
@@ -21,7 +22,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/EventSystem.h"
 #include "player/CameraController.h"
-#include "game-flow/InputHelper.h"
 #include "scenes/GameContent.h"
 #include "scenes/Views.h"
 #include "storage/GameSettingsManager.h"
@@ -117,7 +117,7 @@ void BuildGameScene(Engine::Scene& scene) {
     sun.AddComponent<Light>();
 
     GameObject& pool = scene.CreateObject("PoolingManager");
-    pool.AddComponent<PoolingManager>().listObjectsToPool = EffectPool(numbers);
+    pool.AddComponent<PoolingManager>().listObjectsToPool = EffectPoolEntries(numbers);
 
     GameObject& analytics = scene.CreateObject("Analytics");
     AnalyticsManager& analyticsManager = analytics.AddComponent<AnalyticsManager>();

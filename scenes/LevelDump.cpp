@@ -1,7 +1,7 @@
 #include "scenes/LevelDump.h"
 
-#include "level-generation/LevelManager.h"
 #include "level-generation/LevelLayout.h"
+#include "level-generation/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
 #include "scenes/GameScenes.h"

@@ -234,10 +234,11 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
         {Upgrade::Shield, "UpgradeShield", 0, "SHIELD", Icons::Id::Shield, "SH"},
         {Upgrade::Income, "UpgradeIncome", 330, "INCOME", Icons::Id::Money, "x$"},
     };
-    for (const CardRow& row : cards) {
-        Upgrade u = row.upgrade;
+    for (const CardRow& cardRow : cards) {
+        Upgrade u = cardRow.upgrade;
         UpgradeCard card = MakeUpgradeCard(
-            scene, mt, row.name, row.x, row.title, Icons::Icon(row.icon, row.iconFallback),
+            scene, mt, cardRow.name, cardRow.x, cardRow.title,
+            Icons::Icon(cardRow.icon, cardRow.iconFallback),
             [u](ViewPlayController& v) { v.OnBtnUpgradeClick(u); }, ctl);
         ViewPlayController::UpgradeButtonFields f = ViewPlayController::FieldsOf(u);
         c.*f.button = card.meta;

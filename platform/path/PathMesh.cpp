@@ -124,15 +124,16 @@ void PathMesh::Build() {
     std::vector<RingFrame>& frames = frames_;
     frames.clear();
     frames.reserve(fullRings);
-    const float* a = toLocal.m;
-    auto point = [a](Vec3 p) {
-        return Vec3{a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12],
-                    a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
-                    a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]};
+    const float* mx = toLocal.m;
+    auto point = [mx](Vec3 q) {
+        return Vec3{mx[0] * q.x + mx[4] * q.y + mx[8] * q.z + mx[12],
+                    mx[1] * q.x + mx[5] * q.y + mx[9] * q.z + mx[13],
+                    mx[2] * q.x + mx[6] * q.y + mx[10] * q.z + mx[14]};
     };
-    auto vector = [a](Vec3 v) {
-        return Vec3{a[0] * v.x + a[4] * v.y + a[8] * v.z, a[1] * v.x + a[5] * v.y + a[9] * v.z,
-                    a[2] * v.x + a[6] * v.y + a[10] * v.z};
+    auto vector = [mx](Vec3 v) {
+        return Vec3{mx[0] * v.x + mx[4] * v.y + mx[8] * v.z,
+                    mx[1] * v.x + mx[5] * v.y + mx[9] * v.z,
+                    mx[2] * v.x + mx[6] * v.y + mx[10] * v.z};
     };
     for (int i = 0; i < rings; ++i) {
         double f = static_cast<double>(i) / (rings - 1);

@@ -518,7 +518,9 @@ bool Font::AddIconsFromMemory(const std::vector<unsigned char>& ttf,
 }
 
 const std::vector<uint8_t>& Font::AtlasPixels() const {
-    if (!pending_.empty() || atlas_.size() != static_cast<size_t>(atlasW_) * atlasH_) DrawPending();
+    if (!pending_.empty() ||
+        atlas_.size() != static_cast<size_t>(atlasW_) * static_cast<size_t>(atlasH_))
+        DrawPending();
     return atlas_;
 }
 

@@ -62,14 +62,15 @@ HumanoidFigure BuildHumanoid(GameObject& root, int variant, std::shared_ptr<Mate
     // Limbs: a capsule 2 m long at scale 1, so scale.y = length / 2.
     float armLen = Lerp(0.66f, 0.70f, s);
     for (int side = -1; side <= 1; side += 2) {
-        float x = side * (chestW * 0.5f + armT * 0.45f);
+        const float sd = static_cast<float>(side);
+        float x = sd * (chestW * 0.5f + armT * 0.45f);
         GameObject& sh = Pivot(root, side < 0 ? "ShoulderL" : "ShoulderR", {x, shoulderY, 0});
         (side < 0 ? f.shoulderL : f.shoulderR) = &sh;
         f.parts.push_back(Part(sh, side < 0 ? "ArmL" : "ArmR", capsule, mat,
-                               {side * 0.03f, -armLen * 0.5f + armT * 0.4f, 0},
-                               {armT, armLen * 0.5f, armT}, {0, 0, side * 6.0f}));
+                               {sd * 0.03f, -armLen * 0.5f + armT * 0.4f, 0},
+                               {armT, armLen * 0.5f, armT}, {0, 0, sd * 6.0f}));
         GameObject& hip =
-            Pivot(root, side < 0 ? "HipL" : "HipR", {side * hipW * 0.28f, torsoBottom, 0});
+            Pivot(root, side < 0 ? "HipL" : "HipR", {sd * hipW * 0.28f, torsoBottom, 0});
         (side < 0 ? f.hipL : f.hipR) = &hip;
         f.parts.push_back(Part(hip, side < 0 ? "LegL" : "LegR", capsule, mat,
                                {0, -legLen * 0.5f + legT * 0.3f, 0}, {legT, legLen * 0.5f, legT}));

@@ -131,9 +131,10 @@ MeshData RoundedBox(Vec3 s, float radius, int segments) {
                 for (int i = 0; i <= cols; ++i) {
                     float u = ua[static_cast<size_t>(i)], v = va[static_cast<size_t>(j)];
                     Vec3 p;
-                    if (axisIdx == 0) p = {sign * h.x, v, u};
-                    if (axisIdx == 1) p = {u, sign * h.y, v};
-                    if (axisIdx == 2) p = {u, v, sign * h.z};
+                    const float fs = static_cast<float>(sign);
+                    if (axisIdx == 0) p = {fs * h.x, v, u};
+                    if (axisIdx == 1) p = {u, fs * h.y, v};
+                    if (axisIdx == 2) p = {u, v, fs * h.z};
                     Vec3 n;
                     Vec3 q = shape(p, n);
                     AddVertex(m, q, n,

@@ -12,9 +12,9 @@ namespace Tavrik::Engine {
 class Sprite : public Component, public RenderListSlot {
   public:
     Sprite() { wantsFrame_ = wantsAfterFrame_ = false; }
-    Sprite(Vec2 size, Color color) : Sprite() {
-        this->size = size;
-        this->color = color;
+    Sprite(Vec2 spriteSize, Color spriteColor) : Sprite() {
+        size = spriteSize;
+        color = spriteColor;
     }
 
     Vec2 size{1, 1};  // metres before the transform's scale
@@ -45,7 +45,7 @@ class Sprite : public Component, public RenderListSlot {
 class BlobShadow : public Component, public RenderListSlot {
   public:
     BlobShadow() { wantsFrame_ = wantsAfterFrame_ = false; }
-    explicit BlobShadow(float radius) : BlobShadow() { this->radius = radius; }
+    explicit BlobShadow(float shadowRadius) : BlobShadow() { radius = shadowRadius; }
 
     float radius = 0.5f;
     float opacity = 0.45f;

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/ServicesFixture.h"
 #include "platform/DataFolder.h"
 #include "platform/services/AnalyticsLog.h"
+#include "support/ServicesFixture.h"
 
 using namespace Tavrik;
 using Services::AnalyticsFileSink;

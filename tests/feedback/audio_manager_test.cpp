@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "feedback/AudioManager.h"
-#include "game-flow/HapticsHelper.h"
-#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
+#include "game-flow/HapticsHelper.h"
 #include "game-flow/LevelController.h"
 #include "level-generation/LevelManager.h"
 #include "platform/GameObject.h"
@@ -18,6 +17,7 @@
 #include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
 #include "storage/StorageEventsManager.h"
+#include "support/ServicesFixture.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;

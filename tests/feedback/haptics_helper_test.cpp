@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game-flow/HapticsHelper.h"
-#include "support/ServicesFixture.h"
 #include "platform/GameObject.h"
+#include "support/ServicesFixture.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "support/ServicesFixture.h"
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
-#include "level-generation/LevelManager.h"
 #include "leaderboard/EnemyNamePlateController.h"
 #include "leaderboard/LeaderBoardController.h"
 #include "leaderboard/PlayerNamePlateController.h"
+#include "level-generation/LevelManager.h"
 #include "platform/DataFolder.h"
 #include "platform/GameObject.h"
 #include "platform/PreferenceStore.h"
@@ -28,6 +27,7 @@
 #include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
 #include "storage/StorageEventsManager.h"
+#include "support/ServicesFixture.h"
 #include "support/TestWorld.h"
 
 namespace Tavrik::Testing {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "level-generation/ExtensionMethods.h"
 #include "game-flow/IListExtensions.h"
+#include "level-generation/ExtensionMethods.h"
 #include "platform/Random.h"
 
 using namespace Tavrik;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/FlowWorld.h"
 #include "level-generation/LevelDebugger.h"
+#include "support/FlowWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

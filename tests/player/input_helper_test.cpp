@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include "game-flow/InputHelper.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/input/Input.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "game-flow/InputHelper.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik;

@@ -1,8 +1,8 @@
 #include <doctest/doctest.h>
 
-#include "support/PlayerWorld.h"
 #include "platform/PreferenceStore.h"
 #include "platform/tween/Tween.h"
+#include "support/PlayerWorld.h"
 
 using namespace Tavrik;
 using namespace Tavrik::Testing;

@@ -52,7 +52,6 @@ inline std::string Describe(Pixel p) {
            ")";
 }
 
-
 #ifndef TAVRIK_WEB
 struct RenderFixture {
     Engine::Native::GlfwWindow window;

@@ -337,7 +337,8 @@ struct Renderer::Impl {
         glUseProgram(skyProg.id);
         glBindVertexArray(skyVao);
         glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(SkyVertex)), v);
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(static_cast<size_t>(n) * sizeof(SkyVertex)), v);
         // On the far plane behind the opaque scene: only uncovered pixels are shaded.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
