@@ -64,7 +64,7 @@ std::string LeaderBoardController::GetName(const std::string& nameKey) {
 
 int LeaderBoardController::GetLeaderBoardIncreaseValue() {
     PlayerNamePlateController* player = playerController.Get();
-    int n = player ? Engine::Preferences().GetInt(player->GetNumberPrefKey(), 0) : 0;
+    int n = player ? NamePlateController::ReadStoredNumber(player->GetNumberPrefKey(), 0) : 0;
     auto draw = [](int a, int b) { return Engine::Random::RandomInt(a, b + 1); };
     if (n >= 100001 && n <= 150000)
         _leaderBoardIncreaseValue = draw(4900, 4999);

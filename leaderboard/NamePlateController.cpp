@@ -7,6 +7,7 @@
 #include "game-flow/LevelRun.h"
 #include "leaderboard/LeaderBoardController.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Time.h"
 #include "platform/tween/Tween.h"
@@ -101,7 +102,19 @@ void NamePlateController::GetPreviousName() {
 
 void NamePlateController::GetPreviousNumber() {
     Engine::PreferenceStore& store = Engine::Preferences();
-    if (!numberPrefKey.empty() && store.HasKey(numberPrefKey)) number = store.GetInt(numberPrefKey);
+    if (!numberPrefKey.empty() && store.HasKey(numberPrefKey))
+        number = ReadStoredNumber(numberPrefKey, number);
+}
+
+int NamePlateController::ReadStoredNumber(const std::string& key, int fallback) {
+    Engine::PreferenceStore& store = Engine::Preferences();
+    if (!store.HasKey(key)) return fallback;
+    int n = store.GetInt(key);
+    if (n >= 1 && n <= kMaxStoredNumber) return n;
+    int kept = n < 1 ? 1 : kMaxStoredNumber;
+    Engine::Log("LeaderBoard: stored " + key + " " + std::to_string(n) +
+                " is not a rank; reading it as " + std::to_string(kept));
+    return kept;
 }
 
 void NamePlateController::GetPreviousValues() {

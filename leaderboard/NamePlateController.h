@@ -26,6 +26,12 @@ class LevelController;
 
 class NamePlateController : public Engine::Component {
   public:
+    // The stored number under `key` (or `fallback` when there is none), brought into the
+    // range a board counts in, 1 .. kMaxStoredNumber, with one line when it was not (an
+    // edited or damaged store must not overflow the board's arithmetic).
+    static constexpr int kMaxStoredNumber = 1000000000;
+    static int ReadStoredNumber(const std::string& key, int fallback);
+
     static constexpr const char* strYou = "You";
     static constexpr const char* strSharp = "#";
     static constexpr const char* strEnemy = "Enemy";

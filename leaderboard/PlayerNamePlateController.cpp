@@ -24,7 +24,7 @@ void PlayerNamePlateController::OnCreate() {
     Engine::PreferenceStore& store = Engine::Preferences();
     if (store.HasKey(namePrefKey)) name = store.GetString(namePrefKey);
     if (store.HasKey(numberPrefKey)) {
-        number = store.GetInt(numberPrefKey);
+        number = ReadStoredNumber(numberPrefKey, number);
         Announce(number);
     }
     isInitializedBefore = true;

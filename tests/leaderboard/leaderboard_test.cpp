@@ -356,3 +356,25 @@ TEST_CASE("the board continues after a restart from what the store holds") {
     CHECK(second <= first - 4900);
     CHECK(second >= first - 4999);
 }
+
+TEST_CASE("stored ranks outside what a board counts are read into range, with a line") {
+    struct Row {
+        int stored, read;
+    };
+    for (Row r : {Row{2147483647, NamePlateController::kMaxStoredNumber}, Row{-2147483647 - 1, 1},
+                  Row{0, 1}, Row{42, 42}}) {
+        CAPTURE(r.stored);
+        BoardScene s;
+        Preferences().SetInt("PlayerNumber0", r.stored);
+        Preferences().SetInt("EnemyNumber0", r.stored);
+        Engine::RecordingLogSink log;
+        s.Show();
+        s.world.step();
+        CHECK(s.b.player->number >= 1);
+        CHECK(s.b.player->number <= NamePlateController::kMaxStoredNumber);
+        CHECK(NamePlateController::ReadStoredNumber("PlayerNumber0", 7) == r.read);
+        CHECK(log.Contains("is not a rank") == (r.read != r.stored));
+        s.world.advance(8);  // the whole count and the reel: no overflow on the way
+        CHECK(s.b.player->number >= 1);
+    }
+}
