@@ -76,23 +76,28 @@ std::string Errno(int e) {
     return std::strerror(e);
 }
 
+// What keeps an existing path from being a plain file SQLite can use (a folder, a
+// device, a link to nothing or to something that is not a file); empty when it is one
+// or does not exist.
+std::string NotAFile(const std::string& f) {
+    struct stat st {};
+    if (lstat(f.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (stat(f.c_str(), &target) != 0) return f + " is a link to nothing";
+        if (!S_ISREG(target.st_mode)) return f + " is a link to something that is not a file";
+        return {};
+    }
+    if (S_ISDIR(st.st_mode)) return f + " is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return f + " is not a regular file";
+    return {};
+}
+
 // A log or shared-memory file beside the store that is not a plain file (a folder,
 // a link to a device) makes SQLite fail at some later step with a misleading message.
 std::string SidecarProblem(const std::string& path) {
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::string f = path + suffix;
-        struct stat st {};
-        if (lstat(f.c_str(), &st) != 0) continue;
-        if (S_ISLNK(st.st_mode)) {
-            struct stat target {};
-            if (stat(f.c_str(), &target) != 0) return f + " is a link to nothing";
-            if (!S_ISREG(target.st_mode)) return f + " is a link to something that is not a file";
-        } else if (S_ISDIR(st.st_mode)) {
-            return f + " is a folder, not a file";
-        } else if (!S_ISREG(st.st_mode)) {
-            return f + " is not a regular file";
-        }
-    }
+    for (const char* suffix : {"-wal", "-shm"})
+        if (std::string problem = NotAFile(path + suffix); !problem.empty()) return problem;
     return {};
 }
 
@@ -103,14 +108,7 @@ std::string RealCause(const std::string& path, sqlite3* db, int rc) {
         std::string f = path + suffix;
         struct stat st {};
         if (lstat(f.c_str(), &st) != 0) continue;
-        if (S_ISLNK(st.st_mode)) {
-            struct stat target {};
-            if (stat(f.c_str(), &target) != 0) return f + " is a link to nothing";
-            if (!S_ISREG(target.st_mode)) return f + " is a link to something that is not a file";
-            st = target;
-        }
-        if (S_ISDIR(st.st_mode)) return f + " is a folder, not a file";
-        if (!S_ISREG(st.st_mode)) return f + " is not a regular file";
+        if (std::string problem = NotAFile(f); !problem.empty()) return problem;
         if (access(f.c_str(), R_OK | W_OK) != 0)
             return f + " cannot be written (" + Errno(errno) + ")";
     }
