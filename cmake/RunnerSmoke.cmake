@@ -90,10 +90,12 @@ expect_run(2 --headless --record-input ${WORK}/no/such/rec.json --data-dir ${WOR
 expect_match("${err}" "\\(No such file or directory\\)" "recording in a missing folder")
 
 # A closed terminal, SIGUSR1, or a closed pipe on the output end the run between two
-# frames with the recording written, as SIGTERM does.
+# frames with the recording written, as SIGTERM does. --foreground: without it timeout
+# signals the runner and then its whole group, so the runner gets the signal twice,
+# and a second stop signal is meant to end it at once.
 foreach(sig HUP USR1)
     file(REMOVE ${WORK}/rec-${sig}.json)
-    execute_process(COMMAND timeout --preserve-status -s ${sig} 2 ${RUNNER} --headless --bot
+    execute_process(COMMAND timeout --foreground --preserve-status -s ${sig} 2 ${RUNNER} --headless --bot
             --record-input ${WORK}/rec-${sig}.json --data-dir ${WORK}/data-${sig}
         RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
     expect_match("${out}" "runner: stopping on SIG${sig}.*input recorded to" "SIG${sig}")
