@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace Tavrik {
 
 using nlohmann::json;
@@ -15,6 +17,11 @@ double Finite(float v) {
 }
 
 }  // namespace
+
+const AnalyticsEventData& NoEventData() {
+    static const AnalyticsEventData none;
+    return none;
+}
 
 AnalyticsManager::AnalyticsManager() {
     wantsFrame_ = false;

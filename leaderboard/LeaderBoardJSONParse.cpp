@@ -1,5 +1,7 @@
 #include "leaderboard/LeaderBoardJSONParse.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 
