@@ -5,6 +5,7 @@
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelRun.h"
+#include "game-flow/RoadGeometry.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/input/DragReporter.h"
@@ -19,9 +20,6 @@ namespace Tavrik {
 namespace {
 using Engine::Input;
 using Engine::Key;
-
-// The road's three lanes stand this far apart (the spawner's and the bot's lanes).
-constexpr float kLaneWidth = 2.75f;
 
 bool Pressed(Key a, Key b) {
     return Input::GetKeyDown(a) || Input::GetKeyDown(b);
@@ -88,8 +86,8 @@ void KeyboardControls::Steer(int side) {
     if (Engine::PathFollower* f = m->splineFollower.Get(); f && f->IsActiveAndEnabled())
         x = f->MotionOffset().x;
     float heading = x + m->remainingDelta.x;
-    float step =
-        LaneStep(heading, side, kLaneWidth, m->fAllowedHorizontalMovementLength, m->Multiplier);
+    float step = LaneStep(heading, side, RoadGeometry::kLaneOffset,
+                          m->fAllowedHorizontalMovementLength, m->Multiplier);
     if (step != 0) drag->Nudge({step, 0});
 }
 
