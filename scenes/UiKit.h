@@ -33,7 +33,8 @@ inline const Engine::Color kPanel{0.98f, 0.97f, 0.94f, 1};
 inline const Engine::Color kDim{0.04f, 0.06f, 0.14f, 0.84f};
 }  // namespace Palette
 
-// The play view's hint: its text and the pill under it (the contrast test reads these).
+// The play view's texts over the world (the hint, the level): their colour and the
+// pill under them (the contrast tests read these).
 inline const Engine::Color kHintText{1, 1, 1, 1};
 inline const Engine::Color kHintPill{0.06f, 0.08f, 0.16f, 0.82f};
 

@@ -15,6 +15,7 @@
 #include "screens/HitFlash.h"
 #include "screens/Icons.h"
 #include "screens/MetaButtonController.h"
+#include "screens/TextBacking.h"
 #include "screens/UIManager.h"
 #include "screens/ViewPlayController.h"
 
@@ -150,11 +151,15 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.trProgress = row.GetComponent<RectTransform>();
     c.fProgressStartY = kProgressStartY;
     c.fProgressRunY = kProgressRunY;
+    // "LEVEL N" is white over the snow and the start line: a dark pill of its own
+    // under it (made first, so drawn first), as wide as its text.
+    Image& fromPill = Panel(scene, "LevelFromPill", rowT, {}, kHintPill);
     TextLabel& from =
         Text(scene, "LevelFrom", rowT, {{0, 0.5f}, {0, 0}, {kLevelLabelWidth, 90}, {0, 0.5f}},
              "LEVEL 1", kLevelLabelSize, P::kWhite);
     from.alignment = TextAlignment::Left;
     c.textLevelFrom = &from;
+    fromPill.GetGameObject().AddComponent<TextBacking>().label = &from;
     float barLeft = kLevelLabelWidth + 20, barRight = kBadgeWidth + 20;
     Image& track =
         Panel(scene, "ProgressTrack", rowT,

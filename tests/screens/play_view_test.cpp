@@ -411,6 +411,53 @@ TEST_CASE("the hint reads at 4.5:1 or better over the lightest and darkest backg
     }
 }
 
+TEST_CASE("LEVEL N stands on a pill as wide as its text and reads over snow, road and start line") {
+    Play p;
+    Engine::GameObject* pillObject = p.world.scene().Find("LevelFromPill");
+    REQUIRE(pillObject);
+    Engine::Image* pill = pillObject->GetComponent<Engine::Image>();
+    REQUIRE(pill);
+    Engine::TextLabel& label = *p.view->textLevelFrom;
+    // Drawn under the text: the text's sibling, before it.
+    const auto& row = label.GetTransform().Parent()->Children();
+    auto at = [&row](const Engine::Transform* t) {
+        return std::find(row.begin(), row.end(), t) - row.begin();
+    };
+    REQUIRE(pillObject->GetTransform().Parent() == label.GetTransform().Parent());
+    CHECK(at(&pillObject->GetTransform()) < at(&label.GetTransform()));
+    Engine::Font& font = Engine::Font::Default();
+    REQUIRE(font.IsLoaded());
+    for (int level : {1, 47, 99999, 100000}) {
+        CAPTURE(level);
+        p.datas().nLevelNumber = level;
+        p.view->UpdateLevelLabels();
+        p.step(1);
+        // The text as drawn on screen: left in its box, at its fitted size.
+        Engine::Rect box = label.GetRectTransform()->ScreenRect();
+        float scale = box.width / label.GetRectTransform()->sizeDelta.x;
+        float px = label.FittedSize(font, label.fontSize * scale, box.Size());
+        Engine::Vec2 text = font.Measure(label.Text(), px);
+        float textTop = box.Center().y + text.y * 0.5f, textBottom = box.Center().y - text.y * 0.5f;
+        Engine::Rect back = pill->GetRectTransform()->ScreenRect();
+        CHECK(back.x < box.x);
+        CHECK(back.x + back.width > box.x + text.x);
+        CHECK(back.y < textBottom);
+        CHECK(back.y + back.height > textTop);
+        // Snug: no more than a margin of a third of the text's height on either side.
+        CHECK(back.width < text.x + text.y * 1.5f);
+    }
+    // Behind it: the snow and the start line's white squares (the lightest), its dark
+    // squares, the start platform and the road.
+    const Engine::Color behind[] = {{1, 1, 1, 1},
+                                    {0.12f, 0.13f, 0.16f, 1},
+                                    {0.8f, 0.84f, 0.91f, 1},
+                                    {64 / 255.0f, 68 / 255.0f, 82 / 255.0f, 1}};
+    for (Engine::Color b : behind) {
+        CAPTURE(b.r);
+        CHECK(Contrast(label.color, Over(pill->color, b)) >= 4.5);
+    }
+}
+
 TEST_CASE("the progress row's texts fit at full size up to level 99,999 on the narrowest column") {
     Play p;
     Engine::Font& font = Engine::Font::Default();
@@ -431,7 +478,8 @@ TEST_CASE("the progress row's texts fit at full size up to level 99,999 on the n
     float right = 0;
     for (Engine::Transform* part : row.GetTransform().Children()) {
         auto* r = part->GetGameObject().GetComponent<Engine::RectTransform>();
-        if (!r || r->anchorMin.y != 0.5f) continue;  // the score pill stands above
+        // The score pill stands above, the level's pill under its text.
+        if (!r || r->anchorMin.y != 0.5f) continue;
         float left =
             r->anchorMin.x * row.sizeDelta.x + r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
         CHECK(left >= right - 0.01f);
