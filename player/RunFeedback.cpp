@@ -1,17 +1,23 @@
 #include "player/RunFeedback.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "game-flow/GameMotor.h"
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelData.h"
 #include "game-flow/LevelRun.h"
 #include "game-flow/ReducedMotion.h"
+#include "level-objects/CharacterLevelBarController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/TextLabel.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
@@ -24,6 +30,78 @@ constexpr float kPopupSize = 0.6f;     // metres of text height
 constexpr float kCounterSize = 0.95f;  // metres
 constexpr float kRise = 1.2f;          // metres over a pop-up's life
 constexpr float kOnTop = 9;            // drawn over the level labels
+constexpr float kGap = 6;              // points between two things on screen
+constexpr float kEdge = 8;             // points kept from the screen's sides
+
+using Engine::Vec2;
+using Engine::Vec3;
+
+// The camera's view as the labels need it: its axes, and how many screen points a
+// metre facing it spans at a given depth.
+struct View {
+    Vec3 eye{0, 9, -11}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    Engine::Quat facing;
+    float pointsAt1 = 831;  // points a metre spans 1 m away
+    float halfWidth = 270;  // half the screen's width, points
+    float Depth(Vec3 p) const { return std::max(0.5f, Engine::Dot(p - eye, forward)); }
+    float PointsPerMetre(Vec3 p) const { return pointsAt1 / Depth(p); }
+};
+
+View ViewOf(const Engine::Camera* cam, Vec3 character) {
+    View v;
+    Vec2 screen = Engine::Input::ScreenSize();
+    float dpi = Engine::Input::ScreenDpiScale();
+    if (dpi <= 0) dpi = 1;
+    if (screen.x > 0 && screen.y > 0) v.halfWidth = screen.x / dpi * 0.5f;
+    float points = screen.y > 0 ? screen.y / dpi : 960;
+    float fov = 60;
+    if (cam) {
+        v.eye = cam->ViewPosition();
+        v.facing = cam->FacingRotation();
+        v.right = v.facing * Vec3::Right();
+        v.up = v.facing * Vec3::Up();
+        v.forward = v.facing * Vec3::Forward();
+        if (cam->fieldOfView > 1) fov = cam->fieldOfView;
+    } else {
+        v.eye = character + Vec3{0, 9, -11};
+    }
+    v.pointsAt1 = points / (2 * std::tan(fov * 0.5f * Engine::kDeg2Rad));
+    return v;
+}
+
+// A thing's box on screen: its centre and half sizes in points, in the plane
+// facing the camera (x right, y up from the view's axis).
+struct Box {
+    float x = 0, y = 0, hw = 0, hh = 0;
+};
+
+Box BoxOf(const View& v, Vec3 centre, Vec2 halfMetres) {
+    float k = v.PointsPerMetre(centre);
+    Vec3 d = centre - v.eye;
+    return {Engine::Dot(d, v.right) * k, Engine::Dot(d, v.up) * k, halfMetres.x * k,
+            halfMetres.y * k};
+}
+
+bool Overlap(const Box& a, float ay, const Box& b) {
+    return std::fabs(a.x - b.x) < a.hw + b.hw + kGap && std::fabs(ay - b.y) < a.hh + b.hh + kGap;
+}
+
+// A label at `world`, facing the camera, its text `size` metres tall whatever the
+// scale of the character it hangs under.
+void Place(Engine::TextLabel& label, Vec3 world, float size, const View& v, float parentScale) {
+    Engine::Transform& t = label.GetTransform();
+    t.SetPosition(world);
+    t.SetRotation(v.facing);
+    float local = (parentScale > 1e-6f ? size / parentScale : size) /
+                  (label.fontSize * label.worldUnitsPerPoint);
+    t.SetLocalScale({local, local, local});
+}
+
+// The least text size (metres) that gives capitals of `capPoints` at `at`.
+float AtLeast(float size, float capPoints, const View& v, Vec3 at) {
+    float cap = CharacterLevelBarController::kCapHeightRatio;
+    return std::max(size, capPoints / cap / v.PointsPerMetre(at));
+}
 }  // namespace
 
 RunFeedback::RunFeedback() = default;
@@ -95,8 +173,10 @@ void RunFeedback::OnPrepareNewGame(bool) {
     live_ = false;
     onFinish_ = stopped_ = false;
     counterPunch_ = -1;
+    finishTurn_ = 0;
     for (Popup& p : popups_) {
         p.age = -1;
+        p.lift = 0;
         if (Engine::TextLabel* l = p.label.Get()) l->SetText("");
     }
     SetCounter("", colCounter);
@@ -118,13 +198,16 @@ void RunFeedback::OnPlayerLevelChanged(int nLevel) {
         if (label && p.age >= 0 && p.age < 0.3f && (recentDelta_ > 0) == (delta > 0)) {
             recentDelta_ += delta;
             label->SetText(ChangeText(recentDelta_));
+            p.block = BlockOf(label->text);
+            // It starts its life again where it stands, not back at the start.
+            float u = p.age / (fPopupLife > 0 ? fPopupLife : 0.8f);
+            if (!ReducedMotion::IsOn()) p.lift += kRise * (1 - (1 - u) * (1 - u));
             p.age = 0;
-            OnPopupShown.Raise(label->text,
-                               GetTransform().Position() + Engine::Vec3{0, 2.6f, 0} + p.at);
+            OnPopupShown.Raise(label->text, *label);
             return;
         }
     }
-    Show(ChangeText(delta), delta > 0 ? colGain : colLoss, true, {0.9f, 0, 0});
+    Show(ChangeText(delta), delta > 0 ? colGain : colLoss, Beside::Label, SideTowardsMiddle());
     recent_ = shownIndex_;
     recentDelta_ = delta;
 }
@@ -162,18 +245,18 @@ void RunFeedback::OnFrame() {
     if (!data) return;
     // The finish lines change the run data and raise nothing when they are paid:
     // the counter follows the strength as it is spent.
-    if (data->nPlayerShieldLevel < lastShield_) Show("SHIELD", colShield, true, BlockAhead());
+    auto side = [this] { return finishTurn_++ % 2 == 0 ? 1 : -1; };
+    if (data->nPlayerShieldLevel < lastShield_) Show("SHIELD", colShield, Beside::Counter, side());
     lastShield_ = data->nPlayerShieldLevel;
     int strength = data->nPlayerFinishLevel;
     if (strength != lastStrength_) {
-        Show(ChangeText(strength - lastStrength_), colLoss, true, BlockAhead());
+        Show(ChangeText(strength - lastStrength_), colLoss, Beside::Counter, side());
         lastStrength_ = strength;
         SetCounter(std::to_string(strength), colCounter);
     }
 }
 
-void RunFeedback::Show(const std::string& text, Engine::Color color, bool follows,
-                       Engine::Vec3 at) {
+void RunFeedback::Show(const std::string& text, Engine::Color color, Beside beside, int side) {
     if (text.empty()) return;
     // The oldest one makes way when all are in the air.
     Popup* slot = nullptr;
@@ -193,11 +276,12 @@ void RunFeedback::Show(const std::string& text, Engine::Color color, bool follow
     shownIndex_ = static_cast<int>(slot - popups_.data());
     recent_ = -1;
     slot->age = 0;
-    slot->follows = follows;
     slot->quick = onFinish_;
-    slot->at = at;
-    Engine::Vec3 world = follows ? GetTransform().Position() + Engine::Vec3{0, 2.6f, 0} + at : at;
-    OnPopupShown.Raise(text, world);
+    slot->beside = beside;
+    slot->side = side < 0 ? -1 : 1;
+    slot->lift = 0;
+    slot->block = BlockOf(text);
+    OnPopupShown.Raise(text, *label);
 }
 
 void RunFeedback::SetCounter(const std::string& text, Engine::Color color) {
@@ -206,58 +290,66 @@ void RunFeedback::SetCounter(const std::string& text, Engine::Color color) {
     if (c->text != text && !text.empty() && !ReducedMotion::IsOn()) counterPunch_ = 0;
     c->SetText(text);
     c->color = color;
+    counterBlock_ = BlockOf(text);
 }
 
-Engine::Vec3 RunFeedback::BlockAhead() const {
-    // The touched block stands just ahead of the character; the number rides along
-    // with the character, which runs on through the line, beside it and under the
-    // counter, on alternate sides for the lines that follow each other quickly.
-    const Engine::Transform& t = GetTransform();
-    float side = (blockTurn_++ % 2 == 0) ? 1.3f : -1.3f;
-    return t.Forward() * 1.2f + t.Right() * side + Engine::Vec3{0, -1.3f, 0};
+Engine::Vec2 RunFeedback::BlockOf(const std::string& text) {
+    const Engine::Font& font = Engine::Font::Default();
+    if (font.IsLoaded()) return font.Measure(text, 1);
+    // Without the font (a headless run draws no text): about DejaVu Sans Bold's.
+    return {0.7f * static_cast<float>(text.size()), 1.17f};
 }
 
-void RunFeedback::Place(Engine::TextLabel& label, Engine::Vec3 world, float size,
-                        Engine::Camera* cam) {
-    Engine::Transform& t = label.GetTransform();
-    t.SetPosition(world);
-    if (cam) {
-        Engine::Vec3 from = world - cam->ViewPosition();
-        if (from.LengthSquared() > 1e-8f)
-            t.SetRotation(Engine::Quat::LookRotation(from, Engine::Vec3::Up()));
-    }
-    // The character's scale does not reach its labels.
-    float parent = GetTransform().LossyScale().y;
-    float local =
-        (parent > 1e-6f ? size / parent : size) / (label.fontSize * label.worldUnitsPerPoint);
-    t.SetLocalScale({local, local, local});
+CharacterLevelBarController* RunFeedback::Bar() const {
+    if (!bar_) bar_ = GetGameObject().GetComponentInChildren<CharacterLevelBarController>(true);
+    return bar_.Get();
+}
+
+int RunFeedback::SideTowardsMiddle() const {
+    // On the side of the label with more room: towards the middle of the screen.
+    CameraController* cc = CameraController::Instance();
+    Engine::Camera* cam = cc ? cc->camera.Get() : nullptr;
+    if (!cam) return 1;
+    Vec3 d = GetTransform().Position() - cam->ViewPosition();
+    return Engine::Dot(d, cam->GetTransform().Right()) > 0.3f ? -1 : 1;
 }
 
 void RunFeedback::OnAfterFrame() {
     float dt = Engine::Time::DeltaTime();
     CameraController* cc = CameraController::Instance();
     Engine::Camera* cam = cc ? cc->camera.Get() : nullptr;
-    Engine::Vec3 me = GetTransform().Position();
-    bool still = ReducedMotion::IsOn();
-    for (Popup& p : popups_) {
-        Engine::TextLabel* label = p.label.Get();
-        if (!label || p.age < 0) continue;
-        p.age += dt;
-        float life = p.quick ? fPopupLife * 0.65f : fPopupLife;
-        float u = p.age / (life > 0 ? life : 0.8f);
-        if (u >= 1) {
-            p.age = -1;
-            label->SetText("");
-            continue;
-        }
-        Engine::Vec3 base = p.follows ? me + Engine::Vec3{0, 2.6f, 0} + p.at : p.at;
-        float rise = still ? 0 : (p.quick ? 0.5f : kRise) * (1 - (1 - u) * (1 - u));
-        // In at once, held, then faded over the last 40%.
-        label->color.a = u < 0.6f ? 1 : std::max(0.0f, 1 - (u - 0.6f) / 0.4f);
-        float pop = still || p.age > 0.12f ? 1 : 0.6f + 0.4f * (p.age / 0.12f);
-        Place(*label, base + Engine::Vec3{0, rise, 0}, kPopupSize * pop, cam);
+    const Vec3 me = GetTransform().Position();
+    const float scale = GetTransform().LossyScale().y;
+    const View v = ViewOf(cam, me);
+    const bool still = ReducedMotion::IsOn();
+
+    // Everything is laid out around the level label: its centre and half size.
+    Vec3 labelAt = me + Vec3{0, 2.55f * scale, 0};
+    Vec2 labelHalf{0.75f * scale, 0.3f * scale};
+    if (CharacterLevelBarController* bar = Bar()) {
+        const Engine::Transform& bt = bar->GetTransform();
+        labelAt = bt.Position();
+        Vec3 s = bt.LossyScale();
+        Vec2 panel{1.5f, 0.6f};
+        if (Engine::Sprite* sp = bar->srBackgroundPanel.Get()) panel = sp->size;
+        float textWidth = 0;
+        if (Engine::TextLabel* t = bar->textLabel.Get())
+            textWidth = BlockOf(t->text).x * t->fontSize * t->worldUnitsPerPoint *
+                        t->GetTransform().LossyScale().x;
+        labelHalf = {std::max(panel.x * s.x, textWidth) * 0.5f, panel.y * s.y * 0.5f};
     }
-    if (Engine::TextLabel* c = counter_.Get(); c && !c->text.empty()) {
+    // What is already on screen, that a pop-up must keep clear of (no allocation a frame).
+    Box placed[kPopups + 2];
+    size_t nPlaced = 0;
+    placed[nPlaced++] = BoxOf(v, labelAt, labelHalf);
+    const float gapMetres = kGap / v.PointsPerMetre(labelAt);
+
+    // The finish counter, just above the label.
+    Vec3 counterAt = labelAt;
+    Vec2 counterHalf{0, 0};
+    Engine::TextLabel* c = counter_.Get();
+    bool counterShown = c && !c->text.empty();
+    if (counterShown) {
         float swell = 1;
         if (counterPunch_ >= 0) {
             counterPunch_ += dt;
@@ -267,8 +359,71 @@ void RunFeedback::OnAfterFrame() {
             else
                 swell = 1 + 0.3f * (1 - u);
         }
-        float scale = GetTransform().LossyScale().y;
-        Place(*c, me + Engine::Vec3{0, 2.55f * scale + 1.5f, 0}, kCounterSize * swell, cam);
+        float size = AtLeast(kCounterSize, fCounterMinCapPoints, v, labelAt) * swell;
+        counterHalf = {counterBlock_.x * size * 0.5f, counterBlock_.y * size * 0.5f};
+        counterAt = labelAt + v.up * (labelHalf.y + gapMetres + counterHalf.y);
+        Place(*c, counterAt, size, v, scale);
+        placed[nPlaced++] = BoxOf(v, counterAt, counterHalf);
+    }
+
+    // The pop-ups, newest first: each older one is lifted clear of those below it.
+    Popup* order[kPopups];
+    int n = 0;
+    for (Popup& p : popups_) {
+        Engine::TextLabel* label = p.label.Get();
+        if (!label || p.age < 0) continue;
+        p.age += dt;
+        float life = p.quick ? fPopupLife * 0.65f : fPopupLife;
+        if (p.age / (life > 0 ? life : 0.8f) >= 1) {
+            p.age = -1;
+            label->SetText("");
+            continue;
+        }
+        if (n < kPopups) order[n++] = &p;
+    }
+    for (int i = 1; i < n; ++i)  // youngest first (a handful: an insertion sort)
+        for (int j = i; j > 0 && order[j]->age < order[j - 1]->age; --j)
+            std::swap(order[j], order[j - 1]);
+    for (int i = 0; i < n; ++i) {
+        Popup& p = *order[i];
+        Engine::TextLabel& label = *p.label;
+        float life = p.quick ? fPopupLife * 0.65f : fPopupLife;
+        float u = p.age / (life > 0 ? life : 0.8f);
+        // In at once, held, then faded over the last 40%.
+        label.color.a = u < 0.6f ? 1 : std::max(0.0f, 1 - (u - 0.6f) / 0.4f);
+        float pop = still || p.age > 0.12f ? 1 : 0.6f + 0.4f * (p.age / 0.12f);
+        bool byCounter = p.beside == Beside::Counter && counterShown;
+        Vec3 from = byCounter ? counterAt : labelAt;
+        Vec2 fromHalf = byCounter ? counterHalf : labelHalf;
+        float size = AtLeast(kPopupSize, fPopupMinCapPoints, v, from) * pop;
+        Vec2 half{p.block.x * size * 0.5f, p.block.y * size * 0.5f};
+        float rise = still ? 0 : (p.quick ? 0.5f : kRise) * (1 - (1 - u) * (1 - u));
+        Vec3 at = from +
+                  v.right * (static_cast<float>(p.side) * (fromHalf.x + gapMetres + half.x)) +
+                  v.up * (rise + p.lift);
+        Box b = BoxOf(v, at, half);
+        float k = v.PointsPerMetre(at);
+        // Inside the screen's sides.
+        float shift = 0;
+        if (b.x + b.hw > v.halfWidth - kEdge) shift = v.halfWidth - kEdge - b.hw - b.x;
+        if (b.x + shift - b.hw < -v.halfWidth + kEdge) shift = -v.halfWidth + kEdge + b.hw - b.x;
+        b.x += shift;
+        // Clear of the label, the counter and every newer pop-up.
+        float y = b.y;
+        for (size_t pass = 0; pass <= nPlaced; ++pass) {
+            bool moved = false;
+            for (size_t j = 0; j < nPlaced; ++j)
+                if (const Box& o = placed[j]; Overlap(b, y, o)) {
+                    y = o.y + o.hh + kGap + b.hh;
+                    moved = true;
+                }
+            if (!moved) break;
+        }
+        if (y > b.y) p.lift += (y - b.y) / k;
+        at = at + v.right * (shift / k) + v.up * ((y - b.y) / k);
+        b.y = y;
+        placed[nPlaced++] = b;
+        Place(label, at, size, v, scale);
     }
 }
 

@@ -1,15 +1,20 @@
 #pragma once
 // What the player sees of the character's strength changing, on the character:
 //
-// - A number that rises from the character when its level changes in a run: "+N"
-//   for a collectible or a weaker rival taken, "-N" for an obstacle or a stronger
-//   rival, the change the level really made (never below 0). Short-lived: it rises
-//   and fades in 0.8 s.
-// - On the finish stretch, a counter over the character with the strength left (the
-//   run data's nPlayerFinishLevel), lowered as each line is paid, with the line's
-//   "-N" over the broken block; a shield that clears a line shows "SHIELD" there. At
-//   the stop the counter shows the strength against the line that stopped it,
-//   "11 < 13", in red.
+// - A number that rises from beside the character's level label when its level
+//   changes in a run: "+N" for a collectible or a weaker rival taken, "-N" for an
+//   obstacle or a stronger rival, the change the level really made (never below 0).
+//   Short-lived: it rises and fades in 0.8 s, on the side of the label towards the
+//   middle of the screen.
+// - On the finish stretch, a counter just above the label with the strength left
+//   (the run data's nPlayerFinishLevel), lowered as each line is paid, with the
+//   line's "-N" beside it, on alternate sides; a shield that clears a line shows
+//   "SHIELD" there. At the stop the counter shows the strength against the line
+//   that stopped it, "11 < 13", in red.
+//
+// The numbers keep a least size on screen whatever the window, face the camera, and
+// never overlap: a pop-up that would touch a newer one, the label or the counter is
+// lifted clear of it (and stays lifted), and none leaves the screen's sides.
 //
 // It only reads: it never raises the hub's events or changes the run. On the
 // character's template; its labels are children of the character, kept at their
@@ -29,6 +34,7 @@ class TextLabel;
 class Camera;
 }  // namespace Engine
 
+class CharacterLevelBarController;
 class GameMotor;
 class LevelController;
 class LevelEndLineController;
@@ -47,10 +53,13 @@ class RunFeedback : public Engine::Component {
     Engine::Color colCounter{1.0f, 0.84f, 0.25f, 1};
     Engine::Color colShield{0.55f, 0.8f, 1.0f, 1};
     float fPopupLife = 0.8f;  // seconds
+    // Least heights of the capitals on screen, in points.
+    float fPopupMinCapPoints = 22;
+    float fCounterMinCapPoints = 26;
 
-    // Every pop-up as it is shown (its text and world position), for those who
-    // want to follow them.
-    Engine::Event<void(const std::string& text, Engine::Vec3 where)> OnPopupShown;
+    // Every pop-up as it is shown (its text and the label that shows it), for those
+    // who want to follow them.
+    Engine::Event<void(const std::string& text, Engine::TextLabel& label)> OnPopupShown;
 
     Engine::TextLabel* Counter() const { return counter_.Get(); }
     bool CounterShown() const;
@@ -69,22 +78,29 @@ class RunFeedback : public Engine::Component {
     void OnAfterFrame() override;
 
   private:
+    // Where a pop-up rides: beside the level label or beside the finish counter.
+    enum class Beside { Label, Counter };
     struct Popup {
         Engine::Ref<Engine::TextLabel> label;
-        float age = -1;       // seconds; below 0 when free
-        bool follows = true;  // rides with the character, else stays where it was shown
-        bool quick = false;   // a finish line's: shorter and lower, the lines come fast
-        Engine::Vec3 at;      // offset from the character, or the world spot
+        float age = -1;      // seconds; below 0 when free
+        bool quick = false;  // a finish line's: shorter and lower, the lines come fast
+        Beside beside = Beside::Label;
+        int side = 1;              // +1 right of what it rides beside, -1 left
+        float lift = 0;            // metres it was lifted to clear the others
+        Engine::Vec2 block{0, 0};  // the text's width and height for a size of 1
     };
-    void Show(const std::string& text, Engine::Color color, bool follows, Engine::Vec3 at);
+    void Show(const std::string& text, Engine::Color color, Beside beside, int side);
     void SetCounter(const std::string& text, Engine::Color color);
-    void Place(Engine::TextLabel& label, Engine::Vec3 world, float size, Engine::Camera* cam);
-    Engine::Vec3 BlockAhead() const;
+    CharacterLevelBarController* Bar() const;
+    int SideTowardsMiddle() const;
+    static Engine::Vec2 BlockOf(const std::string& text);
     static bool LiveNow();
 
     std::vector<Popup> popups_;
     Engine::Ref<Engine::TextLabel> counter_;
-    mutable int blockTurn_ = 0;
+    Engine::Vec2 counterBlock_{0, 0};
+    mutable Engine::Ref<CharacterLevelBarController> bar_;
+    int finishTurn_ = 0;  // the finish lines' numbers take turns left and right
     int lastLevel_ = -1;
     int shownIndex_ = -1;  // the pop-up Show used last
     int recent_ = -1;      // the level change's pop-up that later ones may join

@@ -1,9 +1,11 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game-flow/ReducedMotion.h"
+#include "platform/render/Font.h"
 #include "player/RunFeedback.h"
 #include "support/ContactWorld.h"
 
@@ -21,8 +23,9 @@ struct Seen {
 
 RunFeedback& Watch(ContactWorld& w, Seen& seen) {
     auto& fb = w.player->GetGameObject().AddComponent<RunFeedback>();
-    fb.OnPopupShown.Subscribe(
-        &seen, [&seen](const std::string& text, Engine::Vec3) { seen.popups.push_back(text); });
+    fb.OnPopupShown.Subscribe(&seen, [&seen](const std::string& text, Engine::TextLabel&) {
+        seen.popups.push_back(text);
+    });
     return fb;
 }
 
@@ -160,4 +163,188 @@ TEST_CASE("changes that come together add up in one pop-up") {
     REQUIRE(seen.popups.size() == 3);
     CHECK(seen.popups[1] == "+7");
     CHECK(seen.popups[2] == "-2");
+}
+
+namespace {
+
+// What the player sees of the character's texts: each one's box on the screen, in
+// points, found by projecting the corners of its drawn text (or the label's panel).
+struct OnScreen {
+    std::string text;
+    float x0, y0, x1, y1;
+    float Height() const { return y1 - y0; }
+};
+
+OnScreen Project(const Engine::Camera& cam, const Engine::Transform& t, Engine::Vec2 half,
+                 const std::string& text) {
+    Engine::Vec2 screen = Engine::Input::ScreenSize();
+    OnScreen s{text, 1e9f, 1e9f, -1e9f, -1e9f};
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            Engine::Vec3 corner = t.Position() + t.Right() * (sx * half.x) + t.Up() * (sy * half.y);
+            Engine::Vec3 p = cam.WorldToScreenPoint(corner, screen);
+            s.x0 = std::min(s.x0, p.x);
+            s.x1 = std::max(s.x1, p.x);
+            s.y0 = std::min(s.y0, p.y);
+            s.y1 = std::max(s.y1, p.y);
+        }
+    return s;
+}
+
+OnScreen TextBox(const Engine::Camera& cam, const Engine::TextLabel& l) {
+    Engine::Vec2 m = Engine::Font::Default().Measure(l.text, l.fontSize * l.worldUnitsPerPoint);
+    Engine::Vec3 s = l.GetTransform().LossyScale();
+    return Project(cam, l.GetTransform(), {m.x * s.x * 0.5f, m.y * s.y * 0.5f}, l.text);
+}
+
+bool Overlap(const OnScreen& a, const OnScreen& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The pop-ups in the air, and the label and the counter as drawn this frame.
+struct Frame {
+    std::vector<OnScreen> popups;
+    std::vector<OnScreen> fixed;  // the level label, the counter
+};
+
+Frame Look(ContactWorld& w, RunFeedback& fb, const std::vector<Engine::TextLabel*>& popups) {
+    const Engine::Camera& cam = *w.camera->camera;
+    Frame f;
+    for (Engine::TextLabel* l : popups)
+        if (!l->text.empty() && l->color.a > 0.05f) f.popups.push_back(TextBox(cam, *l));
+    Engine::Sprite* panel = w.levelBar->srBackgroundPanel.Get();
+    REQUIRE(panel);
+    Engine::Vec3 s = panel->GetTransform().LossyScale();
+    f.fixed.push_back(Project(cam, panel->GetTransform(),
+                              {panel->size.x * s.x * 0.5f, panel->size.y * s.y * 0.5f}, "label"));
+    f.fixed.push_back(TextBox(cam, *w.label));
+    if (fb.CounterShown()) f.fixed.push_back(TextBox(cam, *fb.Counter()));
+    return f;
+}
+
+// Checks one frame: no two of the texts overlap, and each pop-up is inside the
+// screen's sides.
+void CheckApart(const Frame& f, float screenWidth) {
+    for (size_t i = 0; i < f.popups.size(); ++i) {
+        const OnScreen& a = f.popups[i];
+        CAPTURE(a.text);
+        CHECK(a.x0 >= 0);
+        CHECK(a.x1 <= screenWidth);
+        for (size_t j = i + 1; j < f.popups.size(); ++j) {
+            CAPTURE(f.popups[j].text);
+            CHECK_FALSE(Overlap(a, f.popups[j]));
+        }
+        for (const OnScreen& o : f.fixed) {
+            CAPTURE(o.text);
+            CHECK_FALSE(Overlap(a, o));
+        }
+    }
+}
+
+struct Size {
+    float w, h;
+};
+const Size kSizes[] = {{390, 844}, {1280, 720}};
+
+// The character's own feedback (the template's), its pop-ups' texts and labels, on a
+// screen of `size` points until it goes.
+struct Watched {
+    RunFeedback* fb = nullptr;
+    Seen seen;
+    std::vector<Engine::TextLabel*> labels;
+    Engine::Vec2 screenBefore = Engine::Input::ScreenSize();
+    float dpiBefore = Engine::Input::ScreenDpiScale();
+    Watched(ContactWorld& w, Size size) {
+        fb = w.player->GetGameObject().GetComponent<RunFeedback>();
+        REQUIRE(fb);
+        fb->OnPopupShown.Subscribe(this, [this](const std::string& text, Engine::TextLabel& l) {
+            seen.popups.push_back(text);
+            if (std::find(labels.begin(), labels.end(), &l) == labels.end()) labels.push_back(&l);
+        });
+        Engine::Input::SetScreen({size.w, size.h}, 1);
+        REQUIRE(Engine::Font::Default().IsLoaded());
+    }
+    ~Watched() { Engine::Input::SetScreen(screenBefore, dpiBefore); }
+};
+
+}  // namespace
+
+TEST_CASE("pop-ups a moment apart never overlap each other or the label, on any screen") {
+    // Level changes at these seconds after the first touch (each to the level given):
+    // gains and losses close together and further apart than the merging window.
+    struct Row {
+        const char* name;
+        std::vector<std::pair<double, int>> changes;
+    };
+    const Row rows[] = {
+        {"a gain then a loss 0.1 s later", {{0.2, 14}, {0.3, 12}}},
+        {"two gains 0.35 s apart", {{0.2, 14}, {0.55, 20}}},
+        {"gain, loss, gain 0.2 s apart", {{0.2, 14}, {0.4, 11}, {0.6, 16}}},
+        {"five changes 0.32 s apart", {{0.2, 13}, {0.52, 16}, {0.84, 12}, {1.16, 19}, {1.48, 15}}},
+    };
+    for (Size size : kSizes)
+        for (const Row& r : rows) {
+            std::string name = r.name;
+            CAPTURE(size.w);
+            CAPTURE(name);
+            ContactWorld w;
+            Preferences().SetInt("ShieldLevel", 0);
+            Preferences().SetInt("StartingLevel", 10);
+            Watched look(w, size);
+            w.Start();
+            w.FirstTouch();
+            size_t next = 0;
+            int maxInAir = 0;
+            float tallest = 0;
+            for (int frame = 0; frame < 150; ++frame) {
+                double t = frame / 60.0;
+                while (next < r.changes.size() && r.changes[next].first <= t)
+                    look.fb->OnPlayerLevelChanged(r.changes[next++].second);
+                w.step(1);
+                Frame f = Look(w, *look.fb, look.labels);
+                CheckApart(f, size.w);
+                maxInAir = std::max(maxInAir, static_cast<int>(f.popups.size()));
+                for (const OnScreen& p : f.popups)
+                    tallest = std::max(tallest, p.Height());
+            }
+            REQUIRE(look.seen.popups.size() == r.changes.size());  // none merged
+            CHECK(maxInAir >= 2);                                  // they were in the air together
+            // Readable: capitals of 22 points or more (0.73 of the text's size).
+            CHECK(tallest >= 22 / 0.73f * 0.99f);
+        }
+}
+
+TEST_CASE("the finish lines' numbers stand beside the counter, clear of the label, readable") {
+    for (Size size : kSizes) {
+        CAPTURE(size.w);
+        ContactWorld w(40);
+        Preferences().SetInt("ShieldLevel", 0);
+        Preferences().SetInt("StartingLevel", 47);
+        const int lines[] = {1, 3, 5, 7, 9, 11, 13};
+        for (int i = 0; i < 7; ++i)
+            w.AddLine(50 + 6.0f * static_cast<float>(i), lines[i]);
+        Watched look(w, size);
+        w.Start();
+        w.FirstTouch();
+        int framesWithNumbers = 0;
+        float tallest = 0;
+        for (int i = 0; i < 60 * 8 && look.seen.counter.size() < 8; ++i) {
+            w.step(1);
+            Record(*look.fb, look.seen);
+            Frame f = Look(w, *look.fb, look.labels);
+            CheckApart(f, size.w);
+            if (!f.popups.empty()) ++framesWithNumbers;
+            for (const OnScreen& p : f.popups)
+                tallest = std::max(tallest, p.Height());
+            // The counter stands clear above the label.
+            if (f.fixed.size() == 3) {
+                CHECK(f.fixed[2].y0 >= f.fixed[0].y1);
+                CHECK(f.fixed[2].Height() >= 26 / 0.73f * 0.99f);
+            }
+        }
+        CHECK(look.seen.counter.back() == "11 < 13");
+        CHECK(look.seen.popups.size() == 6);
+        CHECK(framesWithNumbers > 10);
+        CHECK(tallest >= 22 / 0.73f * 0.99f);
+    }
 }
