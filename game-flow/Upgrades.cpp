@@ -6,8 +6,10 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelMetaDataSO.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "storage/InventoryManager.h"
+#include "storage/StorageEventsManager.h"
 
 namespace Tavrik::Upgrades {
 
@@ -15,22 +17,27 @@ namespace {
 
 // One row per upgrade, in the order of the Upgrade values.
 struct Row {
+    const char* name;  // for the log
     float LevelMetaDataSO::*startPrice;
     int (InventoryManager::*get)() const;
     void (InventoryManager::*set)(int);
+    void (StorageEventsManager::*announce)(int);  // the level's change event
     void (LevelController::*raiseUpgraded)(int, float);
     void (LevelController::*raiseRequest)(int);
 };
 
 const std::array<Row, 3> kRows = {{
-    {&LevelMetaDataSO::fStartingLevelUpgradeLevelPriceStartLevel,
+    {"starting level", &LevelMetaDataSO::fStartingLevelUpgradeLevelPriceStartLevel,
      &InventoryManager::GetStartingLevel, &InventoryManager::SetStartingLevel,
-     &LevelController::StartingLevelUpgraded, &LevelController::StartingLevelUpgrade},
-    {&LevelMetaDataSO::fShieldUpgradeLevelPriceStartLevel, &InventoryManager::GetShieldLevel,
-     &InventoryManager::SetShieldLevel, &LevelController::ShieldLevelUpgraded,
+     &StorageEventsManager::StorageStartingLevelChanged, &LevelController::StartingLevelUpgraded,
+     &LevelController::StartingLevelUpgrade},
+    {"shield", &LevelMetaDataSO::fShieldUpgradeLevelPriceStartLevel,
+     &InventoryManager::GetShieldLevel, &InventoryManager::SetShieldLevel,
+     &StorageEventsManager::StorageShieldLevelChanged, &LevelController::ShieldLevelUpgraded,
      &LevelController::ShieldLevelUpgrade},
-    {&LevelMetaDataSO::fIncomeUpgradeLevelPriceStartLevel, &InventoryManager::GetIncomeLevel,
-     &InventoryManager::SetIncomeLevel, &LevelController::IncomeLevelUpgraded,
+    {"income", &LevelMetaDataSO::fIncomeUpgradeLevelPriceStartLevel,
+     &InventoryManager::GetIncomeLevel, &InventoryManager::SetIncomeLevel,
+     &StorageEventsManager::StorageIncomeLevelChanged, &LevelController::IncomeLevelUpgraded,
      &LevelController::IncomeLevelUpgrade},
 }};
 
@@ -83,12 +90,29 @@ bool Purchase(Upgrade u, int nNewLevel, LevelController* hub, const LevelMetaDat
     if (!inv) return false;
     float fCost = PriceOfNext(u, false, meta);
     if (!inv->HasEnoughMoney(fCost)) return false;
+    const Row& row = RowOf(u);
     // The upgrade and its price (taken while the raise runs) reach the store together
     // or not at all: a kill between the two writes leaves neither.
-    Engine::PreferenceTransaction purchase(Engine::Preferences());
-    (inv->*RowOf(u).set)(nNewLevel);
-    if (hub) (hub->*RowOf(u).raiseUpgraded)(nNewLevel, fCost);
-    return true;
+    Engine::PreferenceStore& store = Engine::Preferences();
+    Engine::PreferenceTransaction purchase(store);
+    (inv->*row.set)(nNewLevel);
+    if (hub) (hub->*row.raiseUpgraded)(nNewLevel, fCost);
+    if (purchase.Commit()) return true;
+
+    // Not saved: the store has gone back to the level and the money from before, and
+    // whoever showed the new ones hears of the old ones again.
+    int level = (inv->*row.get)();
+    float money = inv->GetMoneyAmount();
+    Engine::LogWarning(std::string("Upgrades: the ") + row.name + " upgrade to level " +
+                       std::to_string(nNewLevel) + " for " + PriceText(fCost) +
+                       " is undone, as progress cannot be saved (" + store.NotSavingReason() +
+                       "); the level stays " + std::to_string(level) + " and the money " +
+                       PriceText(money));
+    if (StorageEventsManager* events = StorageEventsManager::Instance()) {
+        (events->*row.announce)(level);
+        events->StorageMoneyAmountChanged(money);
+    }
+    return false;
 }
 
 void Request(Upgrade u, int nNewLevel, LevelController* hub) {

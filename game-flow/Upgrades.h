@@ -12,6 +12,10 @@
 // level from the stored level; with enough money it stores the new level (which
 // announces it), then raises the matching upgraded event, whose handler takes the
 // money. So the level is stored before the money is taken, both inside the raise.
+// The two writes are one transaction of the store; when it cannot be saved the
+// purchase is undone: the store reads the old level and money again, a line says so,
+// and the level's and the money's change events announce the old values (the play
+// view shows them again).
 #include <string>
 
 namespace Tavrik {
@@ -29,7 +33,8 @@ int StoredLevel(Upgrade u);
 // as the tuning defaults.
 float PriceOfNext(Upgrade u, bool bPrevious, const LevelMetaDataSO* meta);
 // With enough money: stores nNewLevel and raises the upgraded event on the hub (a null
-// hub raises nothing). Returns whether the level was stored.
+// hub raises nothing). Returns whether the purchase stands (false: not enough money,
+// or undone because it could not be saved).
 bool Purchase(Upgrade u, int nNewLevel, LevelController* hub, const LevelMetaDataSO* meta);
 // Asks the hub for nNewLevel of the upgrade (its OnStartingLevelUpgrade or one of the
 // two siblings); nothing without a hub.

@@ -27,9 +27,12 @@ class PreferenceStore {
 
     // Writes between BeginTransaction and CommitTransaction reach the disk together or
     // not at all (a purchase: the upgrade and its price). Pairs may nest; the outermost
-    // commit saves. Reads inside see the writes at once.
+    // commit saves. Reads inside see the writes at once. The outermost commit says
+    // whether they were saved: when they were not, none of them stands, and the store
+    // reads again as it did at the outermost BeginTransaction. A nested commit (and a
+    // store without a disk) says true.
     virtual void BeginTransaction() {}
-    virtual void CommitTransaction() {}
+    virtual bool CommitTransaction() { return true; }
     // Saves whatever is still waiting and keeps the store's files small; the game calls
     // it after each finished level.
     virtual void Flush() {}
@@ -39,18 +42,29 @@ class PreferenceStore {
     virtual std::string NotSavingReason() const { return {}; }
 };
 
-// Holds a transaction open for its scope.
+// Holds a transaction open for its scope, or until Commit, which says whether it
+// stands (CommitTransaction).
 class PreferenceTransaction {
   public:
     explicit PreferenceTransaction(PreferenceStore& store) : store_(store) {
         store_.BeginTransaction();
     }
-    ~PreferenceTransaction() { store_.CommitTransaction(); }
+    ~PreferenceTransaction() { Commit(); }
     PreferenceTransaction(const PreferenceTransaction&) = delete;
     PreferenceTransaction& operator=(const PreferenceTransaction&) = delete;
 
+    bool Commit() {
+        if (open_) {
+            open_ = false;
+            saved_ = store_.CommitTransaction();
+        }
+        return saved_;
+    }
+
   private:
     PreferenceStore& store_;
+    bool open_ = true;
+    bool saved_ = false;
 };
 
 // The store of this run. Until app/ installs one, an in-memory store serves.

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "platform/backends/native/SqlitePreferenceStore.h"
+#include "support/FileSizeCap.h"
 #endif
 
 using namespace Tavrik::Engine;
@@ -432,6 +433,7 @@ TEST_CASE("a process killed between writes keeps every write it finished") {
 namespace {
 
 namespace fs = std::filesystem;
+using Tavrik::Testing::FileSizeCap;
 
 // The progress a player would hate to lose, closed into the file.
 void WriteProgress(const std::string& path) {
@@ -627,22 +629,6 @@ TEST_CASE("runners laying out one fresh store at once all open it, and none move
 
 namespace {
 
-// Caps how large this process may make any file for its scope (a full disk).
-class FileSizeCap {
-  public:
-    explicit FileSizeCap(rlim_t bytes) {
-        signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit cap = saved_;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-  private:
-    rlimit saved_{};
-};
-
 // The keys as a second connection reads them from the file.
 std::map<std::string, std::string> InFile(const std::string& path) {
     std::map<std::string, std::string> out;
@@ -660,7 +646,8 @@ std::map<std::string, std::string> InFile(const std::string& path) {
 
 }  // namespace
 
-TEST_CASE("a full disk keeps progress in memory, commits a transaction whole, and saves later") {
+TEST_CASE(
+    "a full disk keeps progress in memory, undoes a transaction it cannot save, saves later") {
     TempDir dir;
     std::string path = PreferenceStorePath(dir.Path());
     auto s = OpenSqlitePreferenceStore(path);
@@ -674,11 +661,19 @@ TEST_CASE("a full disk keeps progress in memory, commits a transaction whole, an
         {
             PreferenceTransaction purchase(*s);
             s->SetInt("ShieldLevel", 3);
-            s->SetFloat("MoneyAmount", 400.0f);
+            {
+                PreferenceTransaction inner(*s);  // a nested one: the outermost decides
+                s->SetFloat("MoneyAmount", 400.0f);
+                CHECK(inner.Commit());
+            }
+            CHECK(s->GetInt("ShieldLevel") == 3);  // seen at once inside
+            CHECK_FALSE(purchase.Commit());
         }
         CHECK_FALSE(s->Saving());
-        CHECK(s->GetInt("ShieldLevel") == 3);
-        CHECK(s->GetFloat("MoneyAmount") == 400.0f);
+        // Neither write of the transaction stands; what waited before it still waits.
+        CHECK(s->GetInt("ShieldLevel") == 2);
+        CHECK(s->GetFloat("MoneyAmount") == 1000.0f);
+        CHECK(s->GetString("filler49").size() == 2000);
         s->Flush();
         CHECK(log.Warnings().size() == 1);  // one line, not one per write
         CHECK(log.Contains("cannot be saved ("));
@@ -689,6 +684,12 @@ TEST_CASE("a full disk keeps progress in memory, commits a transaction whole, an
     s->Flush();
     CHECK(s->Saving());
     CHECK(log.Contains("is saved again"));
+    {
+        PreferenceTransaction purchase(*s);
+        s->SetInt("ShieldLevel", 3);
+        s->SetFloat("MoneyAmount", 400.0f);
+        CHECK(purchase.Commit());
+    }
     s.reset();
     s = Open(path, PreferenceStoreOpen::Opened);
     CHECK(s->GetInt("ShieldLevel") == 3);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,19 @@
 #include "storage/PlayerStatsManager.h"
 #include "support/GameSceneWorld.h"
 
+#ifndef __EMSCRIPTEN__
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TempDir.h"
+#include "platform/backends/native/SqlitePreferenceStore.h"
+#include "screens/SaveNotice.h"
+#include "support/FileSizeCap.h"
+#endif
+
 using namespace Tavrik;
 using Services::Haptics;
 
@@ -34,7 +47,9 @@ namespace {
 struct Play : Testing::GameSceneWorld {
     ViewPlayController* view = nullptr;
     InventoryManager* inv = nullptr;
-    Play() {
+    // `before` runs before the first frame (a store of its own, say).
+    explicit Play(const std::function<void()>& before = {}) {
+        if (before) before();
         step();
         world.advance(0.5);  // the play view fully shown
         view = world.scene().FindObjectOfType<ViewPlayController>();
@@ -525,3 +540,63 @@ TEST_CASE("a key's lane step moves the character exactly as a drag of that lengt
     CHECK(KeyboardControls::LaneStep(-2.75f, -1, 2.75f, 3.1f, 0.02f) == doctest::Approx(-17.5f));
     CHECK(KeyboardControls::LaneStep(1.0f, 1, 2.75f, 3.1f, 0.02f) == doctest::Approx(87.5f));
 }
+
+#ifndef __EMSCRIPTEN__
+TEST_CASE("a purchase the store cannot save is undone, in the store, on the cards and on disk") {
+    namespace fs = std::filesystem;
+    // A store that stops saving in the run (its disk fills up), and one that never
+    // could (its shared-memory file is a folder: it is read, not written).
+    for (bool fullDisk : {true, false}) {
+        CAPTURE(fullDisk);
+        Testing::TempDir dir;
+        std::string path = Engine::PreferenceStorePath(dir.Path());
+        Engine::OpenSqlitePreferenceStore(path)->SetFloat("MoneyAmount", 350.0f);
+        if (!fullDisk) fs::create_directories(path + "-shm");
+        Play p([&] { Engine::SetPreferences(Engine::OpenSqlitePreferenceStore(path)); });
+        REQUIRE(p.view->textMoney->Text() == "$350");
+
+        Engine::RecordingLogSink log;
+        std::optional<Testing::FileSizeCap> full;
+        std::error_code ec;
+        uintmax_t logBytes = fs::file_size(path + "-wal", ec);
+        if (fullDisk) full.emplace(static_cast<rlim_t>(ec ? 0 : logBytes));
+        p.view->btnStartingLevel->button->Click();
+        CHECK(p.inv->GetStartingLevel() == 1);
+        CHECK(p.inv->GetMoneyAmount() == 350.0f);
+        CHECK(p.view->textBtnStartingLevelLevel->Text() == "LV.1");
+        CHECK(p.view->textBtnStartingLevelPrice->Text() == "$100");
+        CHECK(p.view->textMoney->Text() == "$350");
+        CHECK(p.view->btnStartingLevel->button->IsInteractable());
+        CHECK(
+            log.Contains("Upgrades: the starting level upgrade to level 2 for $100 is undone, "
+                         "as progress cannot be saved ("));
+        CHECK(log.Contains("); the level stays 1 and the money $350"));
+        p.step(16);
+        Engine::GameObject* pill = p.world.scene().Find("SaveNoticePill");
+        REQUIRE(pill);
+        CHECK(pill->ActiveInHierarchy());
+
+        // The file holds neither write.
+        full.reset();
+        fs::remove(path + "-shm", ec);
+        Engine::SetPreferences(nullptr);
+        {
+            auto s = Engine::OpenSqlitePreferenceStore(path);
+            CHECK_FALSE(s->HasKey("StartingLevel"));
+            CHECK(s->GetFloat("MoneyAmount") == 350.0f);
+        }
+
+        // Once the store can save, the same click buys the step, and the file has it.
+        Engine::SetPreferences(Engine::OpenSqlitePreferenceStore(path));
+        p.view->btnStartingLevel->button->Click();
+        CHECK(p.view->textBtnStartingLevelLevel->Text() == "LV.2");
+        CHECK(p.view->textMoney->Text() == "$250");
+        p.step(16);
+        CHECK_FALSE(pill->ActiveInHierarchy());
+        Engine::SetPreferences(nullptr);
+        auto s = Engine::OpenSqlitePreferenceStore(path);
+        CHECK(s->GetInt("StartingLevel") == 2);
+        CHECK(s->GetFloat("MoneyAmount") == 250.0f);
+    }
+}
+#endif

@@ -363,9 +363,23 @@ class SqlitePreferenceStore : public PreferenceStore {
         Save(false);
     }
 
-    void BeginTransaction() override { ++depth_; }
-    void CommitTransaction() override {
-        if (depth_ > 0 && --depth_ == 0) Save(false);
+    void BeginTransaction() override {
+        if (depth_++ == 0) before_ = Snapshot{values_, pending_, clearPending_};
+    }
+    // The outermost commit tries the file at once, whenever it last failed: its writes
+    // stand only if they are in the file when it returns, else the values go back to
+    // what they were at its beginning (writes that waited before it keep waiting).
+    bool CommitTransaction() override {
+        if (depth_ == 0 || --depth_ > 0) return true;
+        Save(true);
+        bool saved = pending_.empty() && !clearPending_;
+        if (!saved && before_) {
+            values_ = std::move(before_->values);
+            pending_ = std::move(before_->pending);
+            clearPending_ = before_->clearPending;
+        }
+        before_.reset();
+        return saved;
     }
 
     void Flush() override {
@@ -474,12 +488,21 @@ class SqlitePreferenceStore : public PreferenceStore {
         db_ = nullptr;
     }
 
+    using Pending = std::map<std::string, std::optional<Value>>;
+    // What the outermost transaction found, to go back to if it cannot be saved.
+    struct Snapshot {
+        Values values;
+        Pending pending;
+        bool clearPending = false;
+    };
+
     std::string path_;
     sqlite3* db_;
     Values values_;  // every value, as the game sees it
     // Changes not yet in the file: a value, or none for a deleted key.
-    std::map<std::string, std::optional<Value>> pending_;
+    Pending pending_;
     bool clearPending_ = false;
+    std::optional<Snapshot> before_;
     bool retry_;
     std::string notSaving_;
     Clock::time_point nextTry_{};

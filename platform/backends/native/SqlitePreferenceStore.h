@@ -13,6 +13,8 @@
 // values are read if they can be and the game plays on from them in memory, saying
 // why. A write that fails later (disk full) keeps the value in memory and is tried
 // again at later writes and at every Flush, all waiting writes in one transaction.
+// A transaction is tried at its commit and stands only if it reaches the file; if it
+// does not, its writes are undone in memory too (CommitTransaction says false).
 #include <memory>
 #include <string>
 
