@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <set>
 
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
@@ -30,6 +31,7 @@ int AudioClipLibrary::LoadAll(const std::string& listPath) {
     clips_.clear();
     reportedMissing_.clear();
     loaded_ = true;
+    clipFilesRead_ = 0;
     nlohmann::json list;
     if (!DataFolder::ReadJson(listPath, list)) {
         LogWarning("Audio: no clip list; the game plays without sound clips");
@@ -44,17 +46,28 @@ int AudioClipLibrary::LoadAll(const std::string& listPath) {
     // An output that plays sound gets every clip's samples now, at start-up, rather
     // than at a clip's first play; one that plays nothing never needs them.
     const bool makeSamples = AudioOutput().PlaysSamples();
+    // A name given again is the same clip: its file is read and made once.
+    std::set<std::string> named;
+    size_t again = 0;
     for (const auto& n : *names) {
         if (!n.is_string()) {
             LogWarning("Audio: " + listPath + ": a clip name is not a string");
             continue;
         }
         std::string name = n.get<std::string>();
+        if (!named.insert(name).second) {
+            ++again;
+            continue;
+        }
+        ++clipFilesRead_;
         if (AudioClip c = SynthesiseClipFile(name)) {
             if (makeSamples) c.Samples();
             clips_[name] = c;
         }
     }
+    if (again > 0)
+        LogWarning("Audio: " + listPath + " names clips it named before " + std::to_string(again) +
+                   " times; each is read once");
     loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return int(clips_.size());
 }
@@ -90,6 +103,7 @@ void AudioClipLibrary::Clear() {
     reportedMissing_.clear();
     loaded_ = false;
     loadSeconds_ = 0;
+    clipFilesRead_ = 0;
 }
 
 AudioClipLibrary& AudioClips() {

@@ -4,7 +4,8 @@
 // each is read from "audio/<name>.json" (layout in synth/Tune.h).
 //
 // LoadAll runs once at start-up (the first Get does it when nobody did). A missing or
-// malformed file costs that clip only: one log line, and Get returns none for it.
+// malformed file costs that clip only: one log line, and Get returns none for it. A
+// name the list gives more than once is read once (one line counts the repeats).
 // The samples are made there when the sound output plays them (AudioBackend::
 // PlaysSamples), else on a clip's first Samples() call.
 #include <map>
@@ -31,6 +32,8 @@ class AudioClipLibrary {
     // Sample memory of every clip, and the wall-clock time the last LoadAll took.
     size_t TotalBytes() const;
     double LoadSeconds() const { return loadSeconds_; }
+    // How many clip files the last LoadAll read (each read is a parse and a synthesis).
+    int ClipFilesRead() const { return clipFilesRead_; }
 
     // Forgets everything (tests).
     void Clear();
@@ -40,6 +43,7 @@ class AudioClipLibrary {
     std::map<std::string, bool> reportedMissing_;
     bool loaded_ = false;
     double loadSeconds_ = 0;
+    int clipFilesRead_ = 0;
 };
 
 // The library of this run.

@@ -263,3 +263,28 @@ TEST_CASE("a broken or missing clip file costs only that clip") {
     CHECK(log.Contains("no clip list"));
     CHECK_FALSE(lib.Get("Good"));
 }
+
+TEST_CASE("a clip the list names many times is read and made once") {
+    ScratchAssets assets;
+    std::string list = R"({"clips": [)";
+    for (int i = 0; i < 1000; ++i)
+        list += R"("Tone", "Broken", )";
+    list += R"("Tone"]})";
+    assets.Write("audio/Clips.json", list);
+    assets.Write(
+        "audio/Tone.json",
+        R"({"instruments": {"s": {"wave": "sine"}}, "voices": [{"instrument": "s", "notes": "C5:0.25"}]})");
+    assets.Write("audio/Broken.json", "{\"instruments\": ");
+    RecordingLogSink log;
+    AudioClipLibrary lib;
+    CHECK(lib.LoadAll() == 1);
+    CHECK(lib.ClipFilesRead() == 2);
+    CHECK(lib.Get("Tone"));
+    // The broken clip costs one line, not one per mention.
+    size_t broken = std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::string& l) {
+        return l.find("Broken.json") != std::string::npos;
+    });
+    CHECK(broken == 1);
+    CHECK(
+        log.Contains("audio/Clips.json names clips it named before 1999 times; each is read once"));
+}
