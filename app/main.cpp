@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -30,6 +31,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include "platform/backends/native/DataFolderLock.h"
+#include "platform/backends/native/SqlitePreferenceStore.h"
 #endif
 
 namespace {
@@ -92,11 +94,37 @@ std::string StartLogFile(const std::string& dataDir) {
     return path;
 }
 
-// --dump-level: the layout alone on stdout, nothing logged there, nothing stored.
+#ifndef __EMSCRIPTEN__
+// Whether another runner owns the data folder; if so, says so on stderr.
+bool FolderInUse(const Engine::DataFolderLock& lock, const std::string& dataDir) {
+    if (lock.GetState() != Engine::DataFolderLock::State::HeldByOther) return false;
+    std::fprintf(stderr,
+                 "runner: the data folder %s is in use by another runner%s; close it "
+                 "first or choose another --data-dir\n",
+                 dataDir.c_str(),
+                 lock.Detail().empty() ? "" : (" (process " + lock.Detail() + ")").c_str());
+    return true;
+}
+#endif
+
+// --dump-level: the layout alone on stdout, nothing logged there, nothing stored. The
+// store is read only for an upgrade level the command line does not give, and then as
+// a runner reads it: owning the folder (a folder another runner owns is refused the
+// same way) and never writing the file, which is not made when it is missing.
 int DumpLevel(const App::RunnerOptions& options) {
     std::string dataDir =
         options.dataDir.empty() ? Engine::DataFolder::DefaultUserDataDir() : options.dataDir;
-    App::InstallPreferenceStore(dataDir);
+    bool readStore = options.startingLevel < 0 || options.shieldLevel < 0;
+#ifndef __EMSCRIPTEN__
+    std::error_code ec;
+    readStore = readStore && std::filesystem::exists(Engine::PreferenceStorePath(dataDir), ec);
+    std::unique_ptr<Engine::DataFolderLock> lock;
+    if (readStore) {
+        lock = std::make_unique<Engine::DataFolderLock>(dataDir);
+        if (FolderInUse(*lock, dataDir)) return kExitFolderInUse;
+    }
+#endif
+    if (readStore) App::InstallPreferenceStore(dataDir, true, "--dump-level only reads it");
     std::string json = DumpLevelLayout(static_cast<int>(options.dumpLevel),
                                        static_cast<int>(options.startingLevel),
                                        static_cast<int>(options.shieldLevel));
@@ -156,13 +184,7 @@ int Run(const App::RunnerOptions& options) {
     std::string notOwned;
     if (haveDir) {
         lock = std::make_unique<Engine::DataFolderLock>(dataDir);
-        if (lock->GetState() == Engine::DataFolderLock::State::HeldByOther) {
-            std::fprintf(
-                stderr,
-                "runner: the data folder %s is in use by another runner%s; close it "
-                "first or choose another --data-dir\n",
-                dataDir.c_str(),
-                lock->Detail().empty() ? "" : (" (process " + lock->Detail() + ")").c_str());
+        if (FolderInUse(*lock, dataDir)) {
             Engine::RemoveLogSink(console.get());
             return kExitFolderInUse;
         }

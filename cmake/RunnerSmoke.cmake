@@ -79,6 +79,41 @@ if(NOT logAfter STREQUAL logBefore OR NOT storeAfter STREQUAL storeBefore)
     message(FATAL_ERROR "a second runner touched the owner's log or store")
 endif()
 
+# --dump-level reads the store only for a level the command line does not give, and
+# then as a runner does: refused (status 3) on a folder another runner owns, and it
+# never writes the folder's store. Given both levels it needs nothing of the folder.
+execute_process(COMMAND flock ${WORK}/data/runner.lock ${RUNNER} --dump-level 3
+        --data-dir ${WORK}/data
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 3 OR NOT out STREQUAL "")
+    message(FATAL_ERROR "--dump-level on an owned folder: exit ${rc}, wanted 3\n${out}${err}")
+endif()
+expect_match("${err}" "the data folder .* is in use by another runner" "dump on an owned folder")
+execute_process(COMMAND flock ${WORK}/data/runner.lock ${RUNNER} --dump-level 3
+        --starting-level 1 --shield-level 1 --data-dir ${WORK}/data
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "--dump-level with both levels on an owned folder: exit ${rc}\n${err}")
+endif()
+expect_match("${out}" "^{\"level\": ?3," "dump with both levels")
+expect_run(0 --dump-level 3 --data-dir ${WORK}/data)
+file(SHA256 ${WORK}/data/prefs.sqlite storeAfterDump)
+if(NOT storeAfterDump STREQUAL storeBefore OR EXISTS ${WORK}/data/prefs.sqlite-wal
+        OR EXISTS ${WORK}/data/prefs.sqlite-shm)
+    message(FATAL_ERROR "--dump-level wrote the store or left files beside it")
+endif()
+# A store that is not a database stays where it is; a folder without one gets none.
+file(MAKE_DIRECTORY ${WORK}/dump-bad ${WORK}/dump-fresh)
+file(WRITE ${WORK}/dump-bad/prefs.sqlite "not a database either")
+expect_run(0 --dump-level 2 --data-dir ${WORK}/dump-bad)
+expect_run(0 --dump-level 2 --data-dir ${WORK}/dump-fresh)
+file(GLOB left RELATIVE ${WORK} ${WORK}/dump-bad/* ${WORK}/dump-fresh/*)
+if(NOT left STREQUAL "dump-bad/prefs.sqlite;dump-bad/runner.lock")
+    message(FATAL_ERROR "--dump-level left in its data folders: ${left}")
+endif()
+file(READ ${WORK}/dump-bad/prefs.sqlite kept)
+expect_match("${kept}" "^not a database either$" "bad store after --dump-level")
+
 # A script that is not a regular file, a recording with nowhere to go: status 2 at
 # once, with the reason.
 expect_run(2 --headless --input-script /dev/zero --data-dir ${WORK}/data)

@@ -616,7 +616,12 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& pa
     Values values = std::move(a.values);
     bool read = newer && !values.empty();
     if (!newer && exists) {
-        Attempt ro = TryOpen(path, false);
+        // A store only read, with no log beside it: the file alone holds every value, and
+        // is read without the log files SQLite would make for a reader of a logged store,
+        // so a process that only reads leaves the folder as it was.
+        std::error_code lec;
+        bool noLog = !fs::exists(fs::symlink_status(path + "-wal", lec));
+        Attempt ro = TryOpen(path, false, options.neverWrite && noLog);
         if (!ro.db && ro.failure == OpenFailure::Other) {
             // A log file that is not a file holds nothing: the store alone is complete.
             std::error_code wec;
