@@ -282,36 +282,41 @@ TEST_CASE("pop-ups a moment apart never overlap each other or the label, on any 
         {"gain, loss, gain 0.2 s apart", {{0.2, 14}, {0.4, 11}, {0.6, 16}}},
         {"five changes 0.32 s apart", {{0.2, 13}, {0.52, 16}, {0.84, 12}, {1.16, 19}, {1.48, 15}}},
     };
-    for (Size size : kSizes)
-        for (const Row& r : rows) {
-            std::string name = r.name;
-            CAPTURE(size.w);
-            CAPTURE(name);
-            ContactWorld w;
-            Preferences().SetInt("ShieldLevel", 0);
-            Preferences().SetInt("StartingLevel", 10);
-            Watched look(w, size);
-            w.Start();
-            w.FirstTouch();
-            size_t next = 0;
-            int maxInAir = 0;
-            float tallest = 0;
-            for (int frame = 0; frame < 150; ++frame) {
-                double t = frame / 60.0;
-                while (next < r.changes.size() && r.changes[next].first <= t)
-                    look.fb->OnPlayerLevelChanged(r.changes[next++].second);
-                w.step(1);
-                Frame f = Look(w, *look.fb, look.labels);
-                CheckApart(f, size.w);
-                maxInAir = std::max(maxInAir, static_cast<int>(f.popups.size()));
-                for (const OnScreen& p : f.popups)
-                    tallest = std::max(tallest, p.Height());
+    // With reduced motion they do not rise at all: only the lift keeps them apart.
+    for (bool still : {false, true})
+        for (Size size : kSizes)
+            for (const Row& r : rows) {
+                std::string name = r.name;
+                CAPTURE(still);
+                CAPTURE(size.w);
+                CAPTURE(name);
+                ContactWorld w;
+                Preferences().SetInt("ShieldLevel", 0);
+                Preferences().SetInt("StartingLevel", 10);
+                Watched look(w, size);
+                w.Start();
+                w.FirstTouch();
+                ReducedMotion::Set(still);
+                size_t next = 0;
+                int maxInAir = 0;
+                float tallest = 0;
+                for (int frame = 0; frame < 150; ++frame) {
+                    double t = frame / 60.0;
+                    while (next < r.changes.size() && r.changes[next].first <= t)
+                        look.fb->OnPlayerLevelChanged(r.changes[next++].second);
+                    w.step(1);
+                    Frame f = Look(w, *look.fb, look.labels);
+                    CheckApart(f, size.w);
+                    maxInAir = std::max(maxInAir, static_cast<int>(f.popups.size()));
+                    for (const OnScreen& p : f.popups)
+                        tallest = std::max(tallest, p.Height());
+                }
+                ReducedMotion::Set(false);
+                REQUIRE(look.seen.popups.size() == r.changes.size());  // none merged
+                CHECK(maxInAir >= 2);  // they were in the air together
+                // Readable: capitals of 22 points or more (0.73 of the text's size).
+                CHECK(tallest >= 22 / 0.73f * 0.99f);
             }
-            REQUIRE(look.seen.popups.size() == r.changes.size());  // none merged
-            CHECK(maxInAir >= 2);                                  // they were in the air together
-            // Readable: capitals of 22 points or more (0.73 of the text's size).
-            CHECK(tallest >= 22 / 0.73f * 0.99f);
-        }
 }
 
 TEST_CASE("the finish lines' numbers stand beside the counter, clear of the label, readable") {
