@@ -128,6 +128,8 @@ struct Renderer::Impl {
     // taken them with it, and its names must not be passed to the next one.
     void Release(bool deleteThem) {
         if (deleteThem) {
+            // A program in use would only be flagged, and live on in the context.
+            glUseProgram(0);
             for (auto& [k, m] : meshes)
                 Free(m);
             for (auto& kind : meshProg)
