@@ -7,6 +7,7 @@
 #include "game-flow/LevelController.h"
 #include "game-flow/LevelRun.h"
 #include "game-flow/RunCharacter.h"
+#include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -39,6 +40,7 @@ void LevelData::OnEnable() {
 }
 
 void LevelData::OnDisable() {
+    if (Engine::Engine* engine = Engine::Engine::Current()) engine->SetInMotion(false);
     if (GameMotor* motor = subscribedMotor_.Get()) {
         motor->OnPrepareNewGame.Unsubscribe(this, &LevelData::OnPrepareNewGame);
         motor->OnStartGame.Unsubscribe(this, &LevelData::OnStartGame);
@@ -135,9 +137,14 @@ void LevelData::OnFinishGame(bool bWin) {
 void LevelData::OnFrame() {
     // Play time counts while the game is playing: not while paused, finished or
     // between levels.
-    if (GameMotor* motor = GameMotor::Instance(); motor && motor->IsPlaying())
-        fRunDuration += Engine::Time::DeltaTime();
+    GameMotor* motor = GameMotor::Instance();
+    bool playing = motor && motor->IsPlaying();
+    if (playing) fRunDuration += Engine::Time::DeltaTime();
     DetectFirstTouch();
+    // A run going on: the page may draw the whole picture, text included, with fewer
+    // pixels to keep its frame rate; the views at rest keep their text sharp.
+    if (Engine::Engine* engine = Engine::Engine::Current())
+        engine->SetInMotion(playing && bIsFirstTouchOccured);
 }
 
 void LevelData::DetectFirstTouch() {

@@ -88,6 +88,12 @@ class Engine {
     // (GlfwWindow.h); other values leave the system's own timeout alone.
     int SleepTimeout() const { return sleepTimeout_; }
     void SetSleepTimeout(int t) { sleepTimeout_ = t; }
+    // True while the game is in motion (a run going on), where frames matter more than
+    // the sharpness of its text: a backend that adapts its drawing to the frame time
+    // may then draw the UI with fewer pixels too. False (the default) keeps the UI at
+    // the device's pixels. A window and headless runs ignore it.
+    bool InMotion() const { return inMotion_; }
+    void SetInMotion(bool motion) { inMotion_ = motion; }
 
     // Focus lost (true) or regained (false): OnAppPause on the active scene.
     void SetAppPaused(bool paused);
@@ -114,6 +120,7 @@ class Engine {
     int loadFrames_ = 3;
     int targetFrameRate_ = -1;
     int sleepTimeout_ = 0;
+    bool inMotion_ = false;
     bool appPaused_ = false;
     bool quit_ = false;
     int busy_ = 0;              // > 0 inside Step or a scene build

@@ -13,7 +13,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { ARTEFACTS, PHONE, SITE, launch, startServer, openGame, gameLog, probe } from "./harness.mjs";
+import { ARTEFACTS, PHONE, SITE, launch, startServer, openGame, gameLog, hasLine, probe } from "./harness.mjs";
 
 function sizes() {
   const rows = [];
@@ -81,11 +81,24 @@ async function framesPerSecond(page, seconds) {
   return (f1 - f0) / ((Date.now() - t0) / 1000);
 }
 
+// Playable is the level's view waiting for its first touch; the run (the character
+// moving) starts at a touch on it.
+async function untilRunning(page, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await hasLine(page, "OnLevelRunStarted")) return;
+    if (Date.now() > end) throw new Error("the run never started");
+    await page.touchscreen.tap(195, 600).catch(() => {});
+    await page.waitForTimeout(100);
+  }
+}
+
 // A run: the first touch, four seconds for the resolution to settle, then six measured.
 async function gameRate(browser, url) {
   const context = await browser.newContext(PHONE);
   const { page } = await openGame(context, url);
   await untilPlayable(page);
+  await untilRunning(page);
   await page.waitForTimeout(4000);
   const fps = await framesPerSecond(page, 6);
   const state = await probe(page, "state");

@@ -322,12 +322,16 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   await context.close();
 });
 
-test("frames that run long draw the scene coarser under a sharp UI, then the whole page, down to 1", async () => {
+test("frames that run long draw the scene coarser under a sharp UI, in a run the whole page, down to 1; at rest the UI is sharp", async () => {
   const context = await freshPhone();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
   await page.touchscreen.tap(195, 600);  // the run starts
   await waitForLine(page, "splineMovement OnLevelRunStarted", 5000);
+  const steps = async () => (await gameLog(page)).map((e) =>
+    /Page: drawn at ([\d.]+) pixels per point, the scene at ([\d.]+)/.exec(e.line))
+    .filter(Boolean).map((m) => [Number(m[1]), Number(m[2])]);
+  const from = (await steps()).length;
   // A phone too slow for its screen: 60 ms of other work on the page's thread each frame.
   await page.evaluate(() => {
     window.burning = true;
@@ -343,21 +347,14 @@ test("frames that run long draw the scene coarser under a sharp UI, then the who
     const st = JSON.parse(Module.ccall("tavrik_probe", "string", ["string"], ["state"]));
     return st.bufferRatio === b && st.sceneRatio === s;
   }, [buffer, scene], { timeout: 30000, polling: 50 });
-  // First the scene alone: the drawing buffer, the input and the UI keep the device's
-  // pixels, so the UI's text stays sharp.
-  await reach(3, 1);
-  const sharp = await state();
-  assert.deepEqual([sharp.width, sharp.height, sharp.deviceRatio], [1170, 2532, 3]);
-  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
-  await page.screenshot({ path: path.join(ARTEFACTS, "run-adapted-1170x2532.png") });
-  // Then the whole page, down to 1 pixel per point and no further.
+  // In a run: first the scene alone, under a UI at the device's pixels, then the whole
+  // page, down to 1 pixel per point and no further, never back up while slow.
   await reach(1, 1);
-  await page.evaluate(() => { window.burning = false; });
-  const steps = (await gameLog(page)).map((e) =>
-    /Page: drawn at ([\d.]+) pixels per point, the scene at ([\d.]+)/.exec(e.line))
-    .filter(Boolean).map((m) => [Number(m[1]), Number(m[2])]);
-  assert.deepEqual(steps, [[3, 2.5], [3, 2], [3, 1.5], [3, 1], [2.5, 1], [2, 1], [1.5, 1], [1, 1]],
-    "one step at a time, from the device's 3");
+  const ladder = [[3, 3], [3, 2.5], [3, 2], [3, 1.5], [3, 1], [2.5, 1], [2, 1], [1.5, 1], [1, 1]];
+  const down = (await steps()).slice(from);
+  const at = down.map(([b, sc]) => ladder.findIndex(([lb, ls]) => lb === b && ls === sc));
+  assert.ok(at.every((i, k) => i > 0 && (k === 0 || i > at[k - 1])), `steps ${JSON.stringify(down)}`);
+  assert.equal(at[at.length - 1], ladder.length - 1);
   await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 30);
   const low = await state();
   assert.deepEqual([low.width, low.height, low.sceneRatio, low.bufferRatio], [390, 844, 1, 1]);
@@ -365,6 +362,22 @@ test("frames that run long draw the scene coarser under a sharp UI, then the who
   const seen = (s) => s.shares.sky + s.shares.road;
   const game = await untilPicture(page, "run-adapted-390x844.png", (s) => seen(s) > 0.2);
   assert.ok(seen(game) > 0.2, `sky and road cover ${seen(game)}`);
+  // Paused (at rest), as slow as ever: the buffer and the UI at the device's pixels
+  // again, only the scene coarser.
+  await page.keyboard.press("Escape");
+  await waitForLine(page, "GameMotor.SetState: PAUSED", 5000);
+  await reach(3, 1);
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 30);
+  const sharp = await state();
+  assert.deepEqual([sharp.width, sharp.height, sharp.bufferRatio, sharp.sceneRatio], [1170, 2532, 3, 1]);
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
+  await page.screenshot({ path: path.join(ARTEFACTS, "pause-adapted-1170x2532.png") });
+  // Back in the run: at once where the run had settled.
+  const before = (await steps()).length;
+  await page.keyboard.press("Escape");
+  await reach(1, 1);
+  assert.deepEqual((await steps())[before], [1, 1]);
+  await page.evaluate(() => { window.burning = false; });
   await context.close();
 });
 

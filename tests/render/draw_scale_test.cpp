@@ -1,5 +1,6 @@
 // The scene's drawing scale chosen from frame times: down in steps when frames run
-// long, up again with headroom, never above the device's ratio nor below 1.
+// long, up again with headroom, never above the device's ratio nor below 1; the
+// buffer itself (the UI's text) only goes down in motion.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -50,37 +51,75 @@ std::function<double(Level)> Device(double base, double composite) {
 
 }  // namespace
 
-TEST_CASE("the scene gets coarser under a full-size UI first, then the whole buffer, to 1") {
-    const std::vector<std::pair<float, std::vector<Level>>> cases = {
-        {3.0f,
-         {{3, 3}, {3, 2.5f}, {3, 2}, {3, 1.5f}, {3, 1}, {2.5f, 1}, {2, 1}, {1.5f, 1}, {1, 1}}},
-        {2.75f,
-         {{2.75f, 2.75f},
-          {2.75f, 2.25f},
-          {2.75f, 1.75f},
-          {2.75f, 1.25f},
-          {2.75f, 1},
-          {2.25f, 1},
-          {1.75f, 1},
-          {1.25f, 1},
-          {1, 1}}},
-        {1.25f, {{1.25f, 1.25f}, {1.25f, 1}, {1, 1}}},
-        {1.0f, {{1, 1}}},
-        {0.5f, {{1, 1}}},
-        {NAN, {{1, 1}}},
+TEST_CASE(
+    "at rest only the scene gets coarser, under a full-size UI; in motion the buffer too, to 1") {
+    const std::vector<Level> three = {{3, 3},    {3, 2.5f}, {3, 2},    {3, 1.5f}, {3, 1},
+                                      {2.5f, 1}, {2, 1},    {1.5f, 1}, {1, 1}};
+    const std::vector<Level> odd = {{2.75f, 2.75f}, {2.75f, 2.25f}, {2.75f, 1.75f},
+                                    {2.75f, 1.25f}, {2.75f, 1},     {2.25f, 1},
+                                    {1.75f, 1},     {1.25f, 1},     {1, 1}};
+    struct Case {
+        float device;
+        bool motion;
+        std::vector<Level> want;
     };
-    for (const auto& c : cases) {
-        const float device = c.first;
-        const std::vector<Level>& want = c.second;
-        CAPTURE(device);
-        DrawScale s(device);
+    const std::vector<Case> cases = {
+        {3.0f, false, {three.begin(), three.begin() + 5}},
+        {3.0f, true, three},
+        {2.75f, false, {odd.begin(), odd.begin() + 5}},
+        {2.75f, true, odd},
+        {1.25f, false, {{1.25f, 1.25f}, {1.25f, 1}}},
+        {1.25f, true, {{1.25f, 1.25f}, {1.25f, 1}, {1, 1}}},
+        {1.0f, true, {{1, 1}}},
+        {0.5f, true, {{1, 1}}},
+        {NAN, true, {{1, 1}}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.device);
+        CAPTURE(c.motion);
+        DrawScale s(c.device);
         s.SetTargetFrameRate(60);
+        CHECK_FALSE(s.SetMotion(c.motion));  // nothing learned yet: the same level
         std::vector<Level> seen = {At(s)};
-        // Far too slow whatever is drawn: one step down per judged window.
+        // Slow whatever is drawn, but not twice the limit: one step down per window.
         for (int i = 0; i < 600; ++i)
-            if (s.Frame(100)) seen.push_back(At(s));
-        CHECK(seen == want);
+            if (s.Frame(21)) seen.push_back(At(s));
+        CHECK(seen == c.want);
     }
+}
+
+TEST_CASE("frames far over the budget go down a level for each doubling over the limit, up to 3") {
+    // 60 frames per second: the limit is 20 ms (1.2 times the budget).
+    const std::vector<std::pair<double, int>> cases = {{19, 0}, {21, 1}, {39, 1}, {41, 2},
+                                                       {79, 2}, {81, 3}, {500, 3}};
+    for (const auto& c : cases) {
+        const double ms = c.first;
+        const int levels = c.second;
+        CAPTURE(ms);
+        DrawScale s(3.0f);
+        s.SetTargetFrameRate(60);
+        s.SetMotion(true);
+        int frames = 0;
+        while (!s.Frame(ms) && ++frames < 100) {
+        }
+        const std::vector<Level> ladder = {{3, 3}, {3, 2.5f}, {3, 2}, {3, 1.5f}};
+        CHECK(At(s) == ladder[static_cast<size_t>(levels)]);
+    }
+}
+
+TEST_CASE("back at rest the UI is sharp at once; the next run starts where the last one settled") {
+    DrawScale s(3.0f);
+    s.SetTargetFrameRate(60);
+    Run(s, 600, [](Level) { return 40.0; });
+    CHECK(At(s) == Level{3, 1});  // at rest, however slow
+    CHECK_FALSE(s.SetMotion(true));
+    Run(s, 600, [](Level) { return 40.0; });
+    CHECK(At(s) == Level{1, 1});
+    CHECK(s.SetMotion(false));
+    CHECK(At(s) == Level{3, 1});
+    CHECK(s.SetMotion(true));
+    CHECK(At(s) == Level{1, 1});
+    CHECK_FALSE(s.SetMotion(true));
 }
 
 TEST_CASE("frames on time keep the device's full ratio; stalls and lone hitches judge nothing") {
@@ -103,15 +142,18 @@ TEST_CASE("slow frames step down to the finest level that keeps the budget, whic
     CHECK(at[{3, 3}] <= DrawScale::kWindow);  // one window at the full ratio
     CHECK(at[{3, 1.5f}] > 3000);
     CHECK(at.count({3, 1}) == 0);  // never lower than needed
-    // Steps up are tried less and less often: the last 20 s see at most one.
+    // Steps up are tried less and less often, and a try that runs long is undone
+    // after its first few frames (and the few skipped after a change): the last 20 s
+    // see at most one.
     at = Run(s, 1200, device);
-    CHECK(at[{3, 2}] <= DrawScale::kWindow + 5);
-    CHECK(at[{3, 1.5f}] >= 1200 - DrawScale::kWindow - 5);
+    CHECK(at[{3, 2}] <= 5 + DrawScale::kFewest);
+    CHECK(at[{3, 1.5f}] >= 1200 - 5 - DrawScale::kFewest);
 }
 
-TEST_CASE("when the full-size pass alone is too slow, the buffer itself goes down") {
+TEST_CASE("in motion, when the full-size pass alone is too slow, the buffer itself goes down") {
     DrawScale s(3.0f);
     s.SetTargetFrameRate(60);
+    s.SetMotion(true);
     // (3, 1) takes 27.8 ms, (2, 1) 20.4 and (1.5, 1) 17.6.
     std::map<Level, int> at = Run(s, 3600, Device(10, 1.6));
     CHECK(At(s) == Level{1.5f, 1});
@@ -122,6 +164,7 @@ TEST_CASE("when the full-size pass alone is too slow, the buffer itself goes dow
 TEST_CASE("when the load goes, the ratio climbs back to the device's, and no higher") {
     DrawScale s(3.0f);
     s.SetTargetFrameRate(60);
+    s.SetMotion(true);
     Run(s, 900, [](Level) { return 40.0; });  // busy: down to 1 for both
     CHECK(At(s) == Level{1, 1});
     std::map<Level, int> at = Run(s, 3600, [](Level) { return 16.6; });

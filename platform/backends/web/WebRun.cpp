@@ -117,8 +117,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
 }
 
 struct WebRun::Parts {
-    // The scene's pixels per point, chosen from the frame times (the UI is always
-    // drawn at the device's own ratio).
+    // The scene's and the drawing buffer's pixels per point, chosen from the frame
+    // times; the buffer (and so the UI) at the device's own ratio but in a run.
     DrawScale drawScale;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     WebInput input;
@@ -273,7 +273,10 @@ void WebRun::Tick() {
     if (target > 0 && now - p.lastStep < 1000.0 / target - 4.0) return;
     float dt = static_cast<float>((now - p.lastStep) / 1000.0);
     p.drawScale.SetTargetFrameRate(target);
-    if (p.drawScale.Frame(now - p.lastStep))
+    // The motion the game's last frame reported: the whole buffer may go down while a
+    // run goes on; the views at rest keep the UI at the device's pixels.
+    bool changed = p.drawScale.SetMotion(engine.InMotion());
+    if (p.drawScale.Frame(now - p.lastStep) || changed)
         Log("Page: drawn at " + Number(p.drawScale.BufferRatio()) +
             " pixels per point, the scene at " + Number(p.drawScale.Ratio()));
     p.lastStep = now;
