@@ -103,11 +103,13 @@ bool Purchase(Upgrade u, int nNewLevel, LevelController* hub, const LevelMetaDat
     // whoever showed the new ones hears of the old ones again.
     int level = (inv->*row.get)();
     float money = inv->GetMoneyAmount();
+    // Exact amounts: the price text rounds (5750 shows as $5.70K).
+    auto exact = [](float f) { return Engine::FormatFixed(f, f == std::floor(f) ? 0 : 2); };
     Engine::LogWarning(std::string("Upgrades: the ") + row.name + " upgrade to level " +
-                       std::to_string(nNewLevel) + " for " + PriceText(fCost) +
+                       std::to_string(nNewLevel) + " for " + exact(fCost) +
                        " is undone, as progress cannot be saved (" + store.NotSavingReason() +
                        "); the level stays " + std::to_string(level) + " and the money " +
-                       PriceText(money));
+                       exact(money));
     if (StorageEventsManager* events = StorageEventsManager::Instance()) {
         (events->*row.announce)(level);
         events->StorageMoneyAmountChanged(money);

@@ -568,9 +568,9 @@ TEST_CASE("a purchase the store cannot save is undone, in the store, on the card
         CHECK(p.view->textMoney->Text() == "$350");
         CHECK(p.view->btnStartingLevel->button->IsInteractable());
         CHECK(
-            log.Contains("Upgrades: the starting level upgrade to level 2 for $100 is undone, "
+            log.Contains("Upgrades: the starting level upgrade to level 2 for 100 is undone, "
                          "as progress cannot be saved ("));
-        CHECK(log.Contains("); the level stays 1 and the money $350"));
+        CHECK(log.Contains("); the level stays 1 and the money 350"));
         p.step(16);
         Engine::GameObject* pill = p.world.scene().Find("SaveNoticePill");
         REQUIRE(pill);
