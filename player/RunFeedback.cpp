@@ -333,9 +333,14 @@ void RunFeedback::OnAfterFrame() {
         Vec2 panel{1.5f, 0.6f};
         if (Engine::Sprite* sp = bar->srBackgroundPanel.Get()) panel = sp->size;
         float textWidth = 0;
-        if (Engine::TextLabel* t = bar->textLabel.Get())
-            textWidth = BlockOf(t->text).x * t->fontSize * t->worldUnitsPerPoint *
+        if (Engine::TextLabel* t = bar->textLabel.Get()) {
+            if (t->text != labelText_) {  // measured when it changes, not every frame
+                labelText_ = t->text;
+                labelWidth_ = BlockOf(labelText_).x;
+            }
+            textWidth = labelWidth_ * t->fontSize * t->worldUnitsPerPoint *
                         t->GetTransform().LossyScale().x;
+        }
         labelHalf = {std::max(panel.x * s.x, textWidth) * 0.5f, panel.y * s.y * 0.5f};
     }
     // What is already on screen, that a pop-up must keep clear of (no allocation a frame).

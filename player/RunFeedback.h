@@ -100,6 +100,8 @@ class RunFeedback : public Engine::Component {
     Engine::Ref<Engine::TextLabel> counter_;
     Engine::Vec2 counterBlock_{0, 0};
     mutable Engine::Ref<CharacterLevelBarController> bar_;
+    std::string labelText_;  // the level label's text and its width at a size of 1
+    float labelWidth_ = 0;
     int finishTurn_ = 0;  // the finish lines' numbers take turns left and right
     int lastLevel_ = -1;
     int shownIndex_ = -1;  // the pop-up Show used last
