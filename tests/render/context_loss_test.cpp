@@ -48,47 +48,30 @@ struct Kind {
     GLuint (*make)();  // one object of the kind, bound once so that it exists
 };
 
+// One object made by `gen` and bound once by `bind`, so that it exists.
+GLuint Made(void(GL_APIENTRY* gen)(GLsizei, GLuint*), void (*bind)(GLuint)) {
+    GLuint n = 0;
+    gen(1, &n);
+    bind(n);
+    bind(0);
+    return n;
+}
+
 const Kind kKinds[] = {
     {"buffer", glIsBuffer,
-     [] {
-         GLuint n = 0;
-         glGenBuffers(1, &n);
-         glBindBuffer(GL_ARRAY_BUFFER, n);
-         glBindBuffer(GL_ARRAY_BUFFER, 0);
-         return n;
-     }},
+     [] { return Made(glGenBuffers, [](GLuint n) { glBindBuffer(GL_ARRAY_BUFFER, n); }); }},
     {"vertex array", glIsVertexArray,
-     [] {
-         GLuint n = 0;
-         glGenVertexArrays(1, &n);
-         glBindVertexArray(n);
-         glBindVertexArray(0);
-         return n;
-     }},
+     [] { return Made(glGenVertexArrays, [](GLuint n) { glBindVertexArray(n); }); }},
     {"texture", glIsTexture,
-     [] {
-         GLuint n = 0;
-         glGenTextures(1, &n);
-         glBindTexture(GL_TEXTURE_2D, n);
-         glBindTexture(GL_TEXTURE_2D, 0);
-         return n;
-     }},
+     [] { return Made(glGenTextures, [](GLuint n) { glBindTexture(GL_TEXTURE_2D, n); }); }},
     {"program", glIsProgram, [] { return glCreateProgram(); }},
     {"framebuffer", glIsFramebuffer,
      [] {
-         GLuint n = 0;
-         glGenFramebuffers(1, &n);
-         glBindFramebuffer(GL_FRAMEBUFFER, n);
-         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-         return n;
+         return Made(glGenFramebuffers, [](GLuint n) { glBindFramebuffer(GL_FRAMEBUFFER, n); });
      }},
     {"renderbuffer", glIsRenderbuffer,
      [] {
-         GLuint n = 0;
-         glGenRenderbuffers(1, &n);
-         glBindRenderbuffer(GL_RENDERBUFFER, n);
-         glBindRenderbuffer(GL_RENDERBUFFER, 0);
-         return n;
+         return Made(glGenRenderbuffers, [](GLuint n) { glBindRenderbuffer(GL_RENDERBUFFER, n); });
      }},
 };
 
