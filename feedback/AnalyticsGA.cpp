@@ -50,19 +50,9 @@ void AnalyticsGA::OnAppPause(bool pauseStatus) {
 void AnalyticsGA::OnEnable() {
     LevelController* hub = LevelRun::Hub();
     if (!hub) return;
-    hub_ = hub;
-    hub->OnFirstTouchOccured.Subscribe(this, &AnalyticsGA::OnFirstTouchOccured);
-    hub->OnLevelFailed.Subscribe(this, &AnalyticsGA::OnLevelFailed);
-    hub->OnLevelCompleted.Subscribe(this, &AnalyticsGA::OnLevelCompleted);
-}
-
-void AnalyticsGA::OnDisable() {
-    if (LevelController* hub = hub_.Get()) {
-        hub->OnFirstTouchOccured.Unsubscribe(this, &AnalyticsGA::OnFirstTouchOccured);
-        hub->OnLevelFailed.Unsubscribe(this, &AnalyticsGA::OnLevelFailed);
-        hub->OnLevelCompleted.Unsubscribe(this, &AnalyticsGA::OnLevelCompleted);
-    }
-    hub_.Reset();
+    Own(hub->OnFirstTouchOccured.Subscribe(this, &AnalyticsGA::OnFirstTouchOccured));
+    Own(hub->OnLevelFailed.Subscribe(this, &AnalyticsGA::OnLevelFailed));
+    Own(hub->OnLevelCompleted.Subscribe(this, &AnalyticsGA::OnLevelCompleted));
 }
 
 void AnalyticsGA::OnFirstTouchOccured() {

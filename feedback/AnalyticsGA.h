@@ -4,12 +4,9 @@
 // Creation and every app resume initialise the service. Subscribes to the level hub
 // (LevelRun::Hub()) while enabled, so the LevelManager has to exist first.
 #include "platform/Component.h"
-#include "platform/Ref.h"
 #include "platform/SingleInstance.h"
 
 namespace Tavrik {
-
-class LevelController;
 
 class AnalyticsGA : public Engine::Component, public Engine::SingleInstance<AnalyticsGA> {
   public:
@@ -24,15 +21,12 @@ class AnalyticsGA : public Engine::Component, public Engine::SingleInstance<Anal
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnAppPause(bool pauseStatus) override;
 
   private:
     void OnFirstTouchOccured();
     void OnLevelFailed();
     void OnLevelCompleted();
-
-    Engine::Ref<LevelController> hub_;  // the hub subscribed to, for the matching unsubscribe
 };
 
 }  // namespace Tavrik

@@ -18,19 +18,9 @@ AnalyticsOravel::AnalyticsOravel() {
 void AnalyticsOravel::OnEnable() {
     LevelController* hub = LevelRun::Hub();
     if (!hub) return;
-    hub_ = hub;
-    hub->OnFirstTouchOccured.Subscribe(this, &AnalyticsOravel::OnFirstTouchOccured);
-    hub->OnLevelFailed.Subscribe(this, &AnalyticsOravel::OnLevelFailed);
-    hub->OnLevelCompleted.Subscribe(this, &AnalyticsOravel::OnLevelCompleted);
-}
-
-void AnalyticsOravel::OnDisable() {
-    if (LevelController* hub = hub_.Get()) {
-        hub->OnFirstTouchOccured.Unsubscribe(this, &AnalyticsOravel::OnFirstTouchOccured);
-        hub->OnLevelFailed.Unsubscribe(this, &AnalyticsOravel::OnLevelFailed);
-        hub->OnLevelCompleted.Unsubscribe(this, &AnalyticsOravel::OnLevelCompleted);
-    }
-    hub_.Reset();
+    Own(hub->OnFirstTouchOccured.Subscribe(this, &AnalyticsOravel::OnFirstTouchOccured));
+    Own(hub->OnLevelFailed.Subscribe(this, &AnalyticsOravel::OnLevelFailed));
+    Own(hub->OnLevelCompleted.Subscribe(this, &AnalyticsOravel::OnLevelCompleted));
 }
 
 void AnalyticsOravel::OnStartGame() {

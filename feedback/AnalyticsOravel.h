@@ -4,12 +4,9 @@
 // event that arrives before is dropped, never queued. Subscribes to the level hub
 // (LevelRun::Hub()) while enabled, so the LevelManager has to exist first.
 #include "platform/Component.h"
-#include "platform/Ref.h"
 #include "platform/SingleInstance.h"
 
 namespace Tavrik {
-
-class LevelController;
 
 class AnalyticsOravel : public Engine::Component, public Engine::SingleInstance<AnalyticsOravel> {
   public:
@@ -23,14 +20,11 @@ class AnalyticsOravel : public Engine::Component, public Engine::SingleInstance<
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void OnFirstTouchOccured();
     void OnLevelFailed();
     void OnLevelCompleted();
-
-    Engine::Ref<LevelController> hub_;
 };
 
 }  // namespace Tavrik

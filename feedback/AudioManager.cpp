@@ -36,50 +36,25 @@ void AudioManager::OnCreate() {
 }
 
 void AudioManager::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnStateChange.Subscribe(this, &AudioManager::OnGameStateChange);
-        subscribedMotor_ = motor;
-    }
+    if (GameMotor* motor = GameMotor::Instance())
+        Own(motor->OnStateChange.Subscribe(this, &AudioManager::OnGameStateChange));
     if (GameSettingsManager* s = GameSettingsManager::Instance()) {
-        s->OnMusicActivationChanged.Subscribe(this, &AudioManager::OnMusicActivationChanged);
-        s->OnSfxActivationChanged.Subscribe(this, &AudioManager::OnSfxActivationChanged);
-        subscribedSettings_ = s;
+        Own(s->OnMusicActivationChanged.Subscribe(this, &AudioManager::OnMusicActivationChanged));
+        Own(s->OnSfxActivationChanged.Subscribe(this, &AudioManager::OnSfxActivationChanged));
     }
     if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnPlayerHitObstacle.Subscribe(this, &AudioManager::OnPlayerHitObstacle);
-        hub->OnPlayerHitMovingObstacle.Subscribe(this, &AudioManager::OnPlayerHitMovingObstacle);
-        hub->OnPlayerGrabbedCollectible.Subscribe(this, &AudioManager::OnPlayerGrabbedCollectible);
-        hub->OnPlayerPassedLevelEndLine.Subscribe(this, &AudioManager::OnPlayerPassedLevelEndLine);
-        hub->OnLevelFailed.Subscribe(this, &AudioManager::OnLevelFailed);
-        hub->OnStartingLevelUpgraded.Subscribe(this, &AudioManager::OnUpgraded);
-        hub->OnShieldLevelUpgraded.Subscribe(this, &AudioManager::OnUpgraded);
-        hub->OnIncomeLevelUpgraded.Subscribe(this, &AudioManager::OnUpgraded);
-        subscribedHub_ = hub;
+        Own(hub->OnPlayerHitObstacle.Subscribe(this, &AudioManager::OnPlayerHitObstacle));
+        Own(hub->OnPlayerHitMovingObstacle.Subscribe(this,
+                                                     &AudioManager::OnPlayerHitMovingObstacle));
+        Own(hub->OnPlayerGrabbedCollectible.Subscribe(this,
+                                                      &AudioManager::OnPlayerGrabbedCollectible));
+        Own(hub->OnPlayerPassedLevelEndLine.Subscribe(this,
+                                                      &AudioManager::OnPlayerPassedLevelEndLine));
+        Own(hub->OnLevelFailed.Subscribe(this, &AudioManager::OnLevelFailed));
+        Own(hub->OnStartingLevelUpgraded.Subscribe(this, &AudioManager::OnUpgraded));
+        Own(hub->OnShieldLevelUpgraded.Subscribe(this, &AudioManager::OnUpgraded));
+        Own(hub->OnIncomeLevelUpgraded.Subscribe(this, &AudioManager::OnUpgraded));
     }
-}
-
-void AudioManager::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get())
-        motor->OnStateChange.Unsubscribe(this, &AudioManager::OnGameStateChange);
-    if (GameSettingsManager* s = subscribedSettings_.Get()) {
-        s->OnMusicActivationChanged.Unsubscribe(this, &AudioManager::OnMusicActivationChanged);
-        s->OnSfxActivationChanged.Unsubscribe(this, &AudioManager::OnSfxActivationChanged);
-    }
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnPlayerHitObstacle.Unsubscribe(this, &AudioManager::OnPlayerHitObstacle);
-        hub->OnPlayerHitMovingObstacle.Unsubscribe(this, &AudioManager::OnPlayerHitMovingObstacle);
-        hub->OnPlayerGrabbedCollectible.Unsubscribe(this,
-                                                    &AudioManager::OnPlayerGrabbedCollectible);
-        hub->OnPlayerPassedLevelEndLine.Unsubscribe(this,
-                                                    &AudioManager::OnPlayerPassedLevelEndLine);
-        hub->OnLevelFailed.Unsubscribe(this, &AudioManager::OnLevelFailed);
-        hub->OnStartingLevelUpgraded.Unsubscribe(this, &AudioManager::OnUpgraded);
-        hub->OnShieldLevelUpgraded.Unsubscribe(this, &AudioManager::OnUpgraded);
-        hub->OnIncomeLevelUpgraded.Unsubscribe(this, &AudioManager::OnUpgraded);
-    }
-    subscribedMotor_.Reset();
-    subscribedSettings_.Reset();
-    subscribedHub_.Reset();
 }
 
 void AudioManager::EnableMusic(bool bEnabled) {

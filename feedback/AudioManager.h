@@ -8,7 +8,7 @@
 // applies the stored music and sound settings (no track is assigned yet, so nothing
 // plays until a state change selects one). Enabled: subscribes to GameMotor's
 // OnStateChange, the settings' music and sound events and the level hub's contact
-// events (when a LevelManager exists); disabled: unsubscribes.
+// events (when a LevelManager exists), which end when it is disabled.
 //
 // The music source always holds the last track chosen, also while music is off; the
 // switch only decides whether it plays. A missing clip is ignored everywhere.
@@ -24,9 +24,6 @@ namespace Engine {
 class AudioSource;
 }
 
-class GameMotor;
-class GameSettingsManager;
-class LevelController;
 class PlayerController;
 class CollectibleController;
 class ObstacleController;
@@ -96,7 +93,6 @@ class AudioManager : public Engine::Component, public Engine::SingleInstance<Aud
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void OnPlayerHitObstacle(ObstacleController* obstacle);
@@ -106,10 +102,6 @@ class AudioManager : public Engine::Component, public Engine::SingleInstance<Aud
     void OnLevelFailed();
     void OnUpgraded(int nNewLevel, float fCost);
     void Play(Engine::Sequence seq);
-
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<GameSettingsManager> subscribedSettings_;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

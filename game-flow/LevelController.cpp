@@ -13,17 +13,8 @@ LevelController::LevelController() {
 }
 
 void LevelController::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &LevelController::OnPrepareNewGame);
-        subscribedMotor_ = motor;
-    }
-}
-
-void LevelController::OnDisable() {
-    // Unsubscribe from the motor we joined, even if another one has appeared since.
-    if (GameMotor* motor = subscribedMotor_.Get())
-        motor->OnPrepareNewGame.Unsubscribe(this, &LevelController::OnPrepareNewGame);
-    subscribedMotor_.Reset();
+    if (GameMotor* motor = GameMotor::Instance())
+        Own(motor->OnPrepareNewGame.Subscribe(this, &LevelController::OnPrepareNewGame));
 }
 
 void LevelController::OnPrepareNewGame(bool /*bIsRematch*/) {

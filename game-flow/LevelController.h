@@ -1,8 +1,8 @@
 #pragma once
 // The level hub: the one bus for everything that happens inside a level. Whoever
 // detects a happening calls the raise operation; interested components subscribe
-// when enabled and unsubscribe when disabled. Reached as
-// LevelRun::Hub() (LevelManager adds it at its creation).
+// in OnEnable and own the subscriptions (Component::Own), which end when they are
+// disabled. Reached as LevelRun::Hub() (LevelManager adds it at its creation).
 //
 // Component arguments are pointers that are valid for the duration of the raise and
 // may be null; a handler that keeps one holds it as an Engine::Ref.
@@ -22,7 +22,6 @@ namespace Engine {
 class SplinePath;
 }
 
-class GameMotor;
 class PlayerController;
 class CollectibleController;
 class ObstacleController;
@@ -163,12 +162,9 @@ class LevelController : public Engine::Component {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void OnPrepareNewGame(bool bIsRematch);
-
-    Engine::Ref<GameMotor> subscribedMotor_;
 };
 
 }  // namespace Tavrik

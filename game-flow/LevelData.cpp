@@ -27,29 +27,17 @@ void LevelData::OnCreate() {
 }
 
 void LevelData::OnEnable() {
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnPlayerReachedRoadEnd.Subscribe(this, &LevelData::OnPlayerReachedRoadEnd);
-        subscribedHub_ = hub;
-    }
+    if (LevelController* hub = LevelRun::Hub())
+        Own(hub->OnPlayerReachedRoadEnd.Subscribe(this, &LevelData::OnPlayerReachedRoadEnd));
     if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &LevelData::OnPrepareNewGame);
-        motor->OnStartGame.Subscribe(this, &LevelData::OnStartGame);
-        motor->OnFinishGame.Subscribe(this, &LevelData::OnFinishGame);
-        subscribedMotor_ = motor;
+        Own(motor->OnPrepareNewGame.Subscribe(this, &LevelData::OnPrepareNewGame));
+        Own(motor->OnStartGame.Subscribe(this, &LevelData::OnStartGame));
+        Own(motor->OnFinishGame.Subscribe(this, &LevelData::OnFinishGame));
     }
 }
 
 void LevelData::OnDisable() {
     if (Engine::Engine* engine = Engine::Engine::Current()) engine->SetInMotion(false);
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        motor->OnPrepareNewGame.Unsubscribe(this, &LevelData::OnPrepareNewGame);
-        motor->OnStartGame.Unsubscribe(this, &LevelData::OnStartGame);
-        motor->OnFinishGame.Unsubscribe(this, &LevelData::OnFinishGame);
-    }
-    subscribedMotor_.Reset();
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnPlayerReachedRoadEnd.Unsubscribe(this, &LevelData::OnPlayerReachedRoadEnd);
-    subscribedHub_.Reset();
 }
 
 void LevelData::OnPlayerReachedRoadEnd(double) {

@@ -16,13 +16,9 @@
 // until the level's first touch it looks for one (see OnFrame in the source for how
 // each build target reads it).
 #include "platform/Component.h"
-#include "platform/Ref.h"
 #include "storage/SaturatingAdd.h"
 
 namespace Tavrik {
-
-class GameMotor;
-class LevelController;
 
 class LevelData : public Engine::Component {
   public:
@@ -124,9 +120,6 @@ class LevelData : public Engine::Component {
     void OnFinishGame(bool bWin);
     void OnPlayerReachedRoadEnd(double dPercent);
     void DetectFirstTouch();
-
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

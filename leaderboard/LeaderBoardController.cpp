@@ -25,11 +25,9 @@ void LeaderBoardController::OnEnable() {
     for (NamePlate& slot : _namePlateList)
         slot.isTaken = false;
     pendingFlow_ = StartSequence(FlowAfterDelay());
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnNewPlayerNumberHasBeenSet.Subscribe(
-            this, &LeaderBoardController::OnNewPlayerNumberHasBeenSet);
-        subscribedHub_ = hub;
-    }
+    if (LevelController* hub = LevelRun::Hub())
+        Own(hub->OnNewPlayerNumberHasBeenSet.Subscribe(
+            this, &LeaderBoardController::OnNewPlayerNumberHasBeenSet));
 }
 
 void LeaderBoardController::OnDisable() {
@@ -37,10 +35,6 @@ void LeaderBoardController::OnDisable() {
         slot.isTaken = false;
     StopSequence(pendingFlow_);
     pendingFlow_ = {};
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnNewPlayerNumberHasBeenSet.Unsubscribe(
-            this, &LeaderBoardController::OnNewPlayerNumberHasBeenSet);
-    subscribedHub_.Reset();
 }
 
 Engine::Sequence LeaderBoardController::FlowAfterDelay() {

@@ -20,7 +20,6 @@
 namespace Tavrik {
 
 class PlayerNamePlateController;
-class LevelController;
 
 class LeaderBoardController : public Engine::Component {
   public:
@@ -57,7 +56,6 @@ class LeaderBoardController : public Engine::Component {
   private:
     Engine::Sequence FlowAfterDelay();
     Engine::SequenceHandle pendingFlow_;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

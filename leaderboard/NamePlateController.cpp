@@ -35,10 +35,10 @@ void NamePlateController::SetValues() {
 
 void NamePlateController::OnEnable() {
     if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnLeaderBoardFlowStarted.Subscribe(this,
-                                                &NamePlateController::OnLeaderBoardFlowStarted);
-        hub->OnSkipButtonTriggered.Subscribe(this, &NamePlateController::OnSkipButtonTriggered);
-        subscribedHub_ = hub;
+        Own(hub->OnLeaderBoardFlowStarted.Subscribe(
+            this, &NamePlateController::OnLeaderBoardFlowStarted));
+        Own(hub->OnSkipButtonTriggered.Subscribe(this,
+                                                 &NamePlateController::OnSkipButtonTriggered));
     }
     _moveTimer = 0;
     speedModifier = 0;
@@ -48,12 +48,6 @@ void NamePlateController::OnEnable() {
 }
 
 void NamePlateController::OnDisable() {
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnLeaderBoardFlowStarted.Unsubscribe(this,
-                                                  &NamePlateController::OnLeaderBoardFlowStarted);
-        hub->OnSkipButtonTriggered.Unsubscribe(this, &NamePlateController::OnSkipButtonTriggered);
-    }
-    subscribedHub_.Reset();
     ResetPlate();
 }
 

@@ -22,7 +22,6 @@ class TextLabel;
 }  // namespace Engine
 
 class LeaderBoardController;
-class LevelController;
 
 class NamePlateController : public Engine::Component {
   public:
@@ -93,8 +92,6 @@ class NamePlateController : public Engine::Component {
     void IncreaseSpeedModifier();
     void DecreaseSpeedModifier();
     void StopPreviousMovement();
-
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 // The player rank the run data holds for the rivals (LevelData.playerScoreNumber).

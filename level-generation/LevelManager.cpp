@@ -34,72 +34,35 @@ void LevelManager::OnCreate() {
 
 void LevelManager::OnEnable() {
     if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnGameInitialize.Subscribe(this, &LevelManager::OnGameInitialize);
-        motor->OnStartGame.Subscribe(this, &LevelManager::OnStartGame);
-        motor->OnPauseGame.Subscribe(this, &LevelManager::OnPauseGame);
-        motor->OnResumeGame.Subscribe(this, &LevelManager::OnResumeGame);
-        motor->OnReviveGame.Subscribe(this, &LevelManager::OnReviveGame);
-        motor->OnFinishGameWaitUserAction.Subscribe(this,
-                                                    &LevelManager::OnFinishGameWaitUserAction);
-        motor->OnPrepareNewGame.Subscribe(this, &LevelManager::OnPrepareNewGame);
-        motor->OnFinishGame.Subscribe(this, &LevelManager::OnFinishGame);
-        motor->OnExitGame.Subscribe(this, &LevelManager::OnExitGame);
-        subscribedMotor_ = motor;
+        Own(motor->OnGameInitialize.Subscribe(this, &LevelManager::OnGameInitialize));
+        Own(motor->OnStartGame.Subscribe(this, &LevelManager::OnStartGame));
+        Own(motor->OnPauseGame.Subscribe(this, &LevelManager::OnPauseGame));
+        Own(motor->OnResumeGame.Subscribe(this, &LevelManager::OnResumeGame));
+        Own(motor->OnReviveGame.Subscribe(this, &LevelManager::OnReviveGame));
+        Own(motor->OnFinishGameWaitUserAction.Subscribe(this,
+                                                        &LevelManager::OnFinishGameWaitUserAction));
+        Own(motor->OnPrepareNewGame.Subscribe(this, &LevelManager::OnPrepareNewGame));
+        Own(motor->OnFinishGame.Subscribe(this, &LevelManager::OnFinishGame));
+        Own(motor->OnExitGame.Subscribe(this, &LevelManager::OnExitGame));
     }
     if (LevelController* hub = controller.Get()) {
-        hub->OnLevelFailed.Subscribe(this, &LevelManager::OnLevelFailed);
-        hub->OnLevelCompleted.Subscribe(this, &LevelManager::OnLevelCompleted);
-        hub->OnLevelDraw.Subscribe(this, &LevelManager::OnLevelDraw);
-        hub->OnStageCompleted.Subscribe(this, &LevelManager::OnStageCompleted);
-        hub->OnStageChanged.Subscribe(this, &LevelManager::OnStageChanged);
-        hub->OnLevelChanged.Subscribe(this, &LevelManager::OnLevelChanged);
-        hub->OnLevelProgressValueChanged.Subscribe(this,
-                                                   &LevelManager::OnLevelProgressValueChanged);
-        hub->OnScoreValueUpdated.Subscribe(this, &LevelManager::OnScoreValueChanged);
-        hub->OnStartingLevelUpgrade.Subscribe(this, &LevelManager::OnStartingLevelUpgrade);
-        hub->OnShieldLevelUpgrade.Subscribe(this, &LevelManager::OnShieldLevelUpgrade);
-        hub->OnIncomeLevelUpgrade.Subscribe(this, &LevelManager::OnIncomeLevelUpgrade);
-        hub->OnStartingLevelUpgraded.Subscribe(this, &LevelManager::OnStartingLevelUpgraded);
-        hub->OnShieldLevelUpgraded.Subscribe(this, &LevelManager::OnShieldLevelUpgraded);
-        hub->OnIncomeLevelUpgraded.Subscribe(this, &LevelManager::OnIncomeLevelUpgraded);
-        hub->OnLevelEndPodiumReached.Subscribe(this, &LevelManager::OnLevelEndPodiumReached);
-        subscribedHub_ = hub;
+        Own(hub->OnLevelFailed.Subscribe(this, &LevelManager::OnLevelFailed));
+        Own(hub->OnLevelCompleted.Subscribe(this, &LevelManager::OnLevelCompleted));
+        Own(hub->OnLevelDraw.Subscribe(this, &LevelManager::OnLevelDraw));
+        Own(hub->OnStageCompleted.Subscribe(this, &LevelManager::OnStageCompleted));
+        Own(hub->OnStageChanged.Subscribe(this, &LevelManager::OnStageChanged));
+        Own(hub->OnLevelChanged.Subscribe(this, &LevelManager::OnLevelChanged));
+        Own(hub->OnLevelProgressValueChanged.Subscribe(this,
+                                                       &LevelManager::OnLevelProgressValueChanged));
+        Own(hub->OnScoreValueUpdated.Subscribe(this, &LevelManager::OnScoreValueChanged));
+        Own(hub->OnStartingLevelUpgrade.Subscribe(this, &LevelManager::OnStartingLevelUpgrade));
+        Own(hub->OnShieldLevelUpgrade.Subscribe(this, &LevelManager::OnShieldLevelUpgrade));
+        Own(hub->OnIncomeLevelUpgrade.Subscribe(this, &LevelManager::OnIncomeLevelUpgrade));
+        Own(hub->OnStartingLevelUpgraded.Subscribe(this, &LevelManager::OnStartingLevelUpgraded));
+        Own(hub->OnShieldLevelUpgraded.Subscribe(this, &LevelManager::OnShieldLevelUpgraded));
+        Own(hub->OnIncomeLevelUpgraded.Subscribe(this, &LevelManager::OnIncomeLevelUpgraded));
+        Own(hub->OnLevelEndPodiumReached.Subscribe(this, &LevelManager::OnLevelEndPodiumReached));
     }
-}
-
-void LevelManager::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        motor->OnGameInitialize.Unsubscribe(this, &LevelManager::OnGameInitialize);
-        motor->OnStartGame.Unsubscribe(this, &LevelManager::OnStartGame);
-        motor->OnPauseGame.Unsubscribe(this, &LevelManager::OnPauseGame);
-        motor->OnResumeGame.Unsubscribe(this, &LevelManager::OnResumeGame);
-        motor->OnReviveGame.Unsubscribe(this, &LevelManager::OnReviveGame);
-        motor->OnFinishGameWaitUserAction.Unsubscribe(this,
-                                                      &LevelManager::OnFinishGameWaitUserAction);
-        motor->OnPrepareNewGame.Unsubscribe(this, &LevelManager::OnPrepareNewGame);
-        motor->OnFinishGame.Unsubscribe(this, &LevelManager::OnFinishGame);
-        motor->OnExitGame.Unsubscribe(this, &LevelManager::OnExitGame);
-    }
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnLevelFailed.Unsubscribe(this, &LevelManager::OnLevelFailed);
-        hub->OnLevelCompleted.Unsubscribe(this, &LevelManager::OnLevelCompleted);
-        hub->OnLevelDraw.Unsubscribe(this, &LevelManager::OnLevelDraw);
-        hub->OnStageCompleted.Unsubscribe(this, &LevelManager::OnStageCompleted);
-        hub->OnStageChanged.Unsubscribe(this, &LevelManager::OnStageChanged);
-        hub->OnLevelChanged.Unsubscribe(this, &LevelManager::OnLevelChanged);
-        hub->OnLevelProgressValueChanged.Unsubscribe(this,
-                                                     &LevelManager::OnLevelProgressValueChanged);
-        hub->OnScoreValueUpdated.Unsubscribe(this, &LevelManager::OnScoreValueChanged);
-        hub->OnStartingLevelUpgrade.Unsubscribe(this, &LevelManager::OnStartingLevelUpgrade);
-        hub->OnShieldLevelUpgrade.Unsubscribe(this, &LevelManager::OnShieldLevelUpgrade);
-        hub->OnIncomeLevelUpgrade.Unsubscribe(this, &LevelManager::OnIncomeLevelUpgrade);
-        hub->OnStartingLevelUpgraded.Unsubscribe(this, &LevelManager::OnStartingLevelUpgraded);
-        hub->OnShieldLevelUpgraded.Unsubscribe(this, &LevelManager::OnShieldLevelUpgraded);
-        hub->OnIncomeLevelUpgraded.Unsubscribe(this, &LevelManager::OnIncomeLevelUpgraded);
-        hub->OnLevelEndPodiumReached.Unsubscribe(this, &LevelManager::OnLevelEndPodiumReached);
-    }
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
 }
 
 void LevelManager::OnFinishGame(bool bWin) {

@@ -43,7 +43,6 @@
 
 namespace Tavrik {
 
-class GameMotor;
 class LevelSpawner;
 class LevelEndLineController;
 class InputHelper;
@@ -87,7 +86,6 @@ class LevelManager : public LevelRun, public Engine::SingleInstance<LevelManager
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnFirstFrame() override;
 
   private:
@@ -118,9 +116,6 @@ class LevelManager : public LevelRun, public Engine::SingleInstance<LevelManager
     void OnShieldLevelUpgraded(int nNewLevel, float fCost);
     void OnIncomeLevelUpgraded(int nNewLevel, float fCost);
     void OnLevelEndPodiumReached();
-
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

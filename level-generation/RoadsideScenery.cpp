@@ -19,16 +19,8 @@ using namespace Engine;
 using RoadGeometry::kGroundY;
 
 void RoadsideScenery::OnEnable() {
-    if (LevelController* hub = LevelManager::Hub()) {
-        hub->OnLevelSpawned.Subscribe(this, &RoadsideScenery::OnLevelSpawned);
-        hub_ = hub;
-    }
-}
-
-void RoadsideScenery::OnDisable() {
-    if (LevelController* hub = hub_.Get())
-        hub->OnLevelSpawned.Unsubscribe(this, &RoadsideScenery::OnLevelSpawned);
-    hub_.Reset();
+    if (LevelController* hub = LevelManager::Hub())
+        Own(hub->OnLevelSpawned.Subscribe(this, &RoadsideScenery::OnLevelSpawned));
 }
 
 GameObject& RoadsideScenery::Piece(const char* name, std::shared_ptr<MeshData> mesh,

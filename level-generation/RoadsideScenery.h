@@ -22,8 +22,6 @@ struct MeshData;
 class Material;
 }  // namespace Engine
 
-class LevelController;
-
 class RoadsideScenery : public Engine::Component {
   public:
     RoadsideScenery() { wantsFrame_ = wantsAfterFrame_ = false; }
@@ -33,7 +31,6 @@ class RoadsideScenery : public Engine::Component {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     // The next piece, made only when every kept one is in use.
@@ -43,7 +40,6 @@ class RoadsideScenery : public Engine::Component {
     void OnLevelSpawned();
     void Lay();
 
-    Engine::Ref<LevelController> hub_;
     std::vector<Engine::Ref<Engine::GameObject>> pieces_;  // in the order laid
     size_t used_ = 0;
 };

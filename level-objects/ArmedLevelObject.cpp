@@ -16,26 +16,11 @@ void ArmedLevelObject::OnEnable() {
     if (hears_ != MotorEvents::None)
         if (GameMotor* motor = GameMotor::Instance()) {
             if (hears_ == MotorEvents::NewGamesAndStart)
-                motor->OnPrepareNewGame.Subscribe(this, &ArmedLevelObject::OnPrepareNewGame);
-            motor->OnStartGame.Subscribe(this, &ArmedLevelObject::OnStartGame);
-            subscribedMotor_ = motor;
+                Own(motor->OnPrepareNewGame.Subscribe(this, &ArmedLevelObject::OnPrepareNewGame));
+            Own(motor->OnStartGame.Subscribe(this, &ArmedLevelObject::OnStartGame));
         }
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnFirstTouchOccured.Subscribe(this, &ArmedLevelObject::OnFirstTouchOccured);
-        subscribedHub_ = hub;
-    }
-}
-
-void ArmedLevelObject::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        if (hears_ == MotorEvents::NewGamesAndStart)
-            motor->OnPrepareNewGame.Unsubscribe(this, &ArmedLevelObject::OnPrepareNewGame);
-        motor->OnStartGame.Unsubscribe(this, &ArmedLevelObject::OnStartGame);
-    }
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnFirstTouchOccured.Unsubscribe(this, &ArmedLevelObject::OnFirstTouchOccured);
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
+    if (LevelController* hub = LevelRun::Hub())
+        Own(hub->OnFirstTouchOccured.Subscribe(this, &ArmedLevelObject::OnFirstTouchOccured));
 }
 
 bool ArmedLevelObject::IsPlayerContact(const Engine::TriggerVolume& other) const {

@@ -13,14 +13,11 @@
 //
 // While the component is enabled it hears the hub's OnFirstTouchOccured (arms) and,
 // by what the object is built with, GameMotor's OnPrepareNewGame (disarms) and
-// OnStartGame (nothing); subscribed in that order and ended when it is disabled.
+// OnStartGame (nothing): subscriptions it owns, made in that order in OnEnable, which
+// end when it is disabled.
 #include "platform/Component.h"
-#include "platform/Ref.h"
 
 namespace Tavrik {
-
-class GameMotor;
-class LevelController;
 
 namespace Engine {
 class TriggerVolume;
@@ -51,7 +48,6 @@ class ArmedLevelObject : public Engine::Component {
 
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     // A contact that counts: in play, armed, and from the player's layer.
     bool IsPlayerContact(const Engine::TriggerVolume& other) const;
@@ -62,8 +58,6 @@ class ArmedLevelObject : public Engine::Component {
 
   private:
     MotorEvents hears_;
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 namespace LevelObjects {

@@ -22,25 +22,11 @@ void BonusSplineController::OnCreate() {
 }
 
 void BonusSplineController::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &BonusSplineController::OnPrepareNewGame);
-        subscribedMotor_ = motor;
-    }
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnPlayerPassedBonusRoad.Subscribe(this,
-                                               &BonusSplineController::OnPlayerPassedBonusRoad);
-        subscribedHub_ = hub;
-    }
-}
-
-void BonusSplineController::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get())
-        motor->OnPrepareNewGame.Unsubscribe(this, &BonusSplineController::OnPrepareNewGame);
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnPlayerPassedBonusRoad.Unsubscribe(this,
-                                                 &BonusSplineController::OnPlayerPassedBonusRoad);
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
+    if (GameMotor* motor = GameMotor::Instance())
+        Own(motor->OnPrepareNewGame.Subscribe(this, &BonusSplineController::OnPrepareNewGame));
+    if (LevelController* hub = LevelRun::Hub())
+        Own(hub->OnPlayerPassedBonusRoad.Subscribe(
+            this, &BonusSplineController::OnPlayerPassedBonusRoad));
 }
 
 void BonusSplineController::OnPlayerPassedBonusRoad(BonusSplineController* bsc) {

@@ -21,8 +21,6 @@ class SplinePath;
 class PathMesh;
 }  // namespace Engine
 
-class GameMotor;
-class LevelController;
 class JunctionSwitch;
 class CollectibleController;
 
@@ -55,11 +53,6 @@ class BonusSplineController : public Engine::Component {
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 namespace LevelObjects {

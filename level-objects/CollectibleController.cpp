@@ -20,7 +20,6 @@ void CollectibleController::OnEnable() {
 }
 
 void CollectibleController::OnDisable() {
-    ArmedLevelObject::OnDisable();
     Engine::Tween::KillAll(GetTransform(), true);
 }
 

@@ -9,17 +9,9 @@
 namespace Tavrik {
 
 void FinishGateController::OnEnable() {
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnPlayerReachedRoadEnd.Subscribe(this, &FinishGateController::OnPlayerReachedRoadEnd);
-        subscribedHub_ = hub;
-    }
-}
-
-void FinishGateController::OnDisable() {
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnPlayerReachedRoadEnd.Unsubscribe(this,
-                                                &FinishGateController::OnPlayerReachedRoadEnd);
-    subscribedHub_.Reset();
+    if (LevelController* hub = LevelRun::Hub())
+        Own(hub->OnPlayerReachedRoadEnd.Subscribe(this,
+                                                  &FinishGateController::OnPlayerReachedRoadEnd));
 }
 
 void FinishGateController::OnDestroyed() {

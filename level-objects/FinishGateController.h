@@ -3,11 +3,8 @@
 // the camera pulls back over the gate, which would pass between the camera and the
 // character with its big title: the gate sinks into the road instead, in 0.3 s.
 #include "platform/Component.h"
-#include "platform/Ref.h"
 
 namespace Tavrik {
-
-class LevelController;
 
 class FinishGateController : public Engine::Component {
   public:
@@ -20,12 +17,10 @@ class FinishGateController : public Engine::Component {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
     void OnDestroyed() override;
 
   private:
     bool sinking_ = false;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

@@ -24,12 +24,7 @@ void LevelEndLineItemController::OnCreate() {
 
 void LevelEndLineItemController::OnEnable() {
     ArmedLevelObject::OnEnable();
-    OnPlayerHitLevelEndLineItem.Subscribe(this, &LevelEndLineItemController::OnOwnHit);
-}
-
-void LevelEndLineItemController::OnDisable() {
-    ArmedLevelObject::OnDisable();
-    OnPlayerHitLevelEndLineItem.Unsubscribe(this, &LevelEndLineItemController::OnOwnHit);
+    Own(OnPlayerHitLevelEndLineItem.Subscribe(this, &LevelEndLineItemController::OnOwnHit));
 }
 
 void LevelEndLineItemController::OnTriggerEnter(Engine::TriggerVolume& other) {
@@ -59,19 +54,9 @@ void LevelEndLineController::OnCreate() {
 
 void LevelEndLineController::OnEnable() {
     for (const auto& ref : listLineItems)
-        if (LevelEndLineItemController* item = ref.Get()) {
-            item->OnPlayerHitLevelEndLineItem.Subscribe(
-                this, &LevelEndLineController::OnPlayerHitLevelEndLineItem);
-            subscribedItems_.push_back(ref);
-        }
-}
-
-void LevelEndLineController::OnDisable() {
-    for (const auto& ref : subscribedItems_)
         if (LevelEndLineItemController* item = ref.Get())
-            item->OnPlayerHitLevelEndLineItem.Unsubscribe(
-                this, &LevelEndLineController::OnPlayerHitLevelEndLineItem);
-    subscribedItems_.clear();
+            Own(item->OnPlayerHitLevelEndLineItem.Subscribe(
+                this, &LevelEndLineController::OnPlayerHitLevelEndLineItem));
 }
 
 void LevelEndLineController::Pay() {

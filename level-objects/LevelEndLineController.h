@@ -57,7 +57,6 @@ class LevelEndLineItemController : public ArmedLevelObject {
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnTriggerEnter(Engine::TriggerVolume& other) override;
 
   private:
@@ -91,14 +90,11 @@ class LevelEndLineController : public Engine::Component {
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void OnPlayerHitLevelEndLineItem(LevelEndLineItemController* levelEndLineItem);
     void BreakItem(LevelEndLineItemController& item);
     void Pay();
-
-    std::vector<Engine::Ref<LevelEndLineItemController>> subscribedItems_;
 };
 
 // The podium behind the last line; the latest one built is the level's.

@@ -35,25 +35,11 @@ void MovingObstacleController::OnCreate() {
 
 void MovingObstacleController::OnEnable() {
     ArmedLevelObject::OnEnable();
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnPlayerLevelChanged.Subscribe(this, &MovingObstacleController::OnPlayerLevelChanged);
-        subscribedHub_ = hub;
-    }
-    if (Engine::PathFollower* f = splineFollower.Get()) {
-        f->OnEndReached.Subscribe(this, &MovingObstacleController::OnEndReached);
-        subscribedFollower_ = f;
-    }
-}
-
-void MovingObstacleController::OnDisable() {
-    ArmedLevelObject::OnDisable();
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnPlayerLevelChanged.Unsubscribe(this,
-                                              &MovingObstacleController::OnPlayerLevelChanged);
-    if (Engine::PathFollower* f = subscribedFollower_.Get())
-        f->OnEndReached.Unsubscribe(this, &MovingObstacleController::OnEndReached);
-    subscribedHub_.Reset();
-    subscribedFollower_.Reset();
+    if (LevelController* hub = LevelRun::Hub())
+        Own(hub->OnPlayerLevelChanged.Subscribe(this,
+                                                &MovingObstacleController::OnPlayerLevelChanged));
+    if (Engine::PathFollower* f = splineFollower.Get())
+        Own(f->OnEndReached.Subscribe(this, &MovingObstacleController::OnEndReached));
 }
 
 void MovingObstacleController::OnFirstFrame() {

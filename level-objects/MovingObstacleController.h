@@ -64,7 +64,6 @@ class MovingObstacleController : public ArmedLevelObject {
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnFirstFrame() override;
     void OnTriggerEnter(Engine::TriggerVolume& other) override;
 
@@ -76,9 +75,6 @@ class MovingObstacleController : public ArmedLevelObject {
   private:
     void OnPlayerLevelChanged(int nPlayerLevel);
     void OnEndReached(double dPercent);
-
-    Engine::Ref<LevelController> subscribedHub_;
-    Engine::Ref<Engine::PathFollower> subscribedFollower_;
 };
 
 }  // namespace Tavrik

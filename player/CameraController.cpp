@@ -44,30 +44,24 @@ void CameraController::OnCreate() {
 
 void CameraController::OnEnable() {
     if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &CameraController::OnPrepareNewGame);
-        motor->OnFinishGame.Subscribe(this, &CameraController::OnFinishGame);
-        subscribedMotor_ = motor;
+        Own(motor->OnPrepareNewGame.Subscribe(this, &CameraController::OnPrepareNewGame));
+        Own(motor->OnFinishGame.Subscribe(this, &CameraController::OnFinishGame));
     }
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured);
-        hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd);
-        hub->OnLevelEndPodiumReached.Subscribe(this, &CameraController::OnLevelEndPodiumReached);
-        subscribedHub_ = hub;
-    }
+    hearsHub_ = HearHub();
 }
 
-void CameraController::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        motor->OnPrepareNewGame.Unsubscribe(this, &CameraController::OnPrepareNewGame);
-        motor->OnFinishGame.Unsubscribe(this, &CameraController::OnFinishGame);
-    }
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnFirstTouchOccured.Unsubscribe(this, &CameraController::OnFirstTouchOccured);
-        hub->OnPlayerReachedRoadEnd.Unsubscribe(this, &CameraController::OnPlayerReachedRoadEnd);
-        hub->OnLevelEndPodiumReached.Unsubscribe(this, &CameraController::OnLevelEndPodiumReached);
-    }
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
+void CameraController::OnFirstFrame() {
+    // The hub may come after the camera in a scene: by the first frame the scene is built.
+    if (!hearsHub_) hearsHub_ = HearHub();
+}
+
+bool CameraController::HearHub() {
+    LevelController* hub = LevelRun::Hub();
+    if (!hub) return false;
+    Own(hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured));
+    Own(hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd));
+    Own(hub->OnLevelEndPodiumReached.Subscribe(this, &CameraController::OnLevelEndPodiumReached));
+    return true;
 }
 
 void CameraController::SetPlayer(Engine::GameObject* go, bool bResetPosition) {
@@ -186,15 +180,6 @@ Engine::Vec3 CameraController::FollowTargetFor(bool bRoadEnd) const {
 
 void CameraController::OnAfterFrame() {
     if (!goPlayer || !bFollowingPlayer) return;
-    // The hub may come after the camera in a scene; take its events once it exists.
-    if (!subscribedHub_)
-        if (LevelController* hub = LevelRun::Hub()) {
-            hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured);
-            hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd);
-            hub->OnLevelEndPodiumReached.Subscribe(this,
-                                                   &CameraController::OnLevelEndPodiumReached);
-            subscribedHub_ = hub;
-        }
     float dt = Engine::Time::DeltaTime();
     Engine::Transform& t = GetTransform();
     Engine::Vec3 before = t.Position(), velocityBefore = v3Velocity;

@@ -19,9 +19,6 @@
 
 namespace Tavrik {
 
-class GameMotor;
-class LevelController;
-
 class CameraController : public Engine::Component, public Engine::SingleInstance<CameraController> {
   public:
     CameraController();
@@ -71,18 +68,20 @@ class CameraController : public Engine::Component, public Engine::SingleInstance
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
+    void OnFirstFrame() override;
     void OnAfterFrame() override;
 
   private:
     void TurnAlongRoad(float dt);
     void GlideRoadEnd(Engine::Vec3 before, Engine::Vec3 velocityBefore, float dt);
     void SetGlideOffset(Engine::Vec3 offset);
+    // Subscribes to the hub's three events (owned: they end when this is disabled);
+    // false when there is no hub yet.
+    bool HearHub();
 
     float glideTime_ = -1;  // seconds into the road end's glide; below 0 before it
     Engine::Vec3 glidePosition_, glideVelocity_, glideApplied_;
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
+    bool hearsHub_ = false;  // as of the latest OnEnable or the first frame
 };
 
 }  // namespace Tavrik

@@ -63,69 +63,36 @@ void PlayerController::OnFirstFrame() {
 
 void PlayerController::OnEnable() {
     if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &PlayerController::OnPrepareNewGame);
-        motor->OnStartGame.Subscribe(this, &PlayerController::OnStartGame);
-        motor->OnFinishGame.Subscribe(this, &PlayerController::OnFinishGame);
-        subscribedMotor_ = motor;
+        Own(motor->OnPrepareNewGame.Subscribe(this, &PlayerController::OnPrepareNewGame));
+        Own(motor->OnStartGame.Subscribe(this, &PlayerController::OnStartGame));
+        Own(motor->OnFinishGame.Subscribe(this, &PlayerController::OnFinishGame));
     }
     if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnFirstTouchOccured.Subscribe(this, &PlayerController::OnFirstTouchOccured);
-        hub->OnLevelCompleted.Subscribe(this, &PlayerController::OnLevelCompleted);
-        hub->OnLevelFailed.Subscribe(this, &PlayerController::OnLevelFailed);
-        hub->OnLevelEndPodiumReached.Subscribe(this, &PlayerController::OnLevelEndPodiumReached);
-        hub->OnPlayerGrabbedCollectible.Subscribe(this,
-                                                  &PlayerController::OnPlayerGrabbedCollectible);
-        hub->OnPlayerHitObstacle.Subscribe(this, &PlayerController::OnPlayerHitObstacle);
-        hub->OnPlayerHitMovingObstacle.Subscribe(this,
-                                                 &PlayerController::OnPlayerHitMovingObstacle);
-        hub->OnPlayerHitPlatformTrigger.Subscribe(this,
-                                                  &PlayerController::OnPlayerHitPlatformTrigger);
-        hub->OnPlayerLevelChanged.Subscribe(this, &PlayerController::OnPlayerLevelChanged);
-        hub->OnPlayerSwitchedSpline.Subscribe(this, &PlayerController::OnPlayerSwitchedSpline);
-        hub->OnPlayerPassedLevelEndLine.Subscribe(this,
-                                                  &PlayerController::OnPlayerPassedLevelEndLine);
-        hub->OnPlayerStoppedAtLevelEndLine.Subscribe(
-            this, &PlayerController::OnPlayerStoppedAtLevelEndLine);
-        subscribedHub_ = hub;
+        Own(hub->OnFirstTouchOccured.Subscribe(this, &PlayerController::OnFirstTouchOccured));
+        Own(hub->OnLevelCompleted.Subscribe(this, &PlayerController::OnLevelCompleted));
+        Own(hub->OnLevelFailed.Subscribe(this, &PlayerController::OnLevelFailed));
+        Own(hub->OnLevelEndPodiumReached.Subscribe(this,
+                                                   &PlayerController::OnLevelEndPodiumReached));
+        Own(hub->OnPlayerGrabbedCollectible.Subscribe(
+            this, &PlayerController::OnPlayerGrabbedCollectible));
+        Own(hub->OnPlayerHitObstacle.Subscribe(this, &PlayerController::OnPlayerHitObstacle));
+        Own(hub->OnPlayerHitMovingObstacle.Subscribe(this,
+                                                     &PlayerController::OnPlayerHitMovingObstacle));
+        Own(hub->OnPlayerHitPlatformTrigger.Subscribe(
+            this, &PlayerController::OnPlayerHitPlatformTrigger));
+        Own(hub->OnPlayerLevelChanged.Subscribe(this, &PlayerController::OnPlayerLevelChanged));
+        Own(hub->OnPlayerSwitchedSpline.Subscribe(this, &PlayerController::OnPlayerSwitchedSpline));
+        Own(hub->OnPlayerPassedLevelEndLine.Subscribe(
+            this, &PlayerController::OnPlayerPassedLevelEndLine));
+        Own(hub->OnPlayerStoppedAtLevelEndLine.Subscribe(
+            this, &PlayerController::OnPlayerStoppedAtLevelEndLine));
     }
-    if (StorageEventsManager* storage = StorageEventsManager::Instance()) {
-        storage->OnStorageStartingLevelChanged.Subscribe(
-            this, &PlayerController::OnStorageStartingLevelChanged);
-        subscribedStorage_ = storage;
-    }
+    if (StorageEventsManager* storage = StorageEventsManager::Instance())
+        Own(storage->OnStorageStartingLevelChanged.Subscribe(
+            this, &PlayerController::OnStorageStartingLevelChanged));
 }
 
 void PlayerController::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        motor->OnPrepareNewGame.Unsubscribe(this, &PlayerController::OnPrepareNewGame);
-        motor->OnStartGame.Unsubscribe(this, &PlayerController::OnStartGame);
-        motor->OnFinishGame.Unsubscribe(this, &PlayerController::OnFinishGame);
-    }
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnFirstTouchOccured.Unsubscribe(this, &PlayerController::OnFirstTouchOccured);
-        hub->OnLevelCompleted.Unsubscribe(this, &PlayerController::OnLevelCompleted);
-        hub->OnLevelFailed.Unsubscribe(this, &PlayerController::OnLevelFailed);
-        hub->OnLevelEndPodiumReached.Unsubscribe(this, &PlayerController::OnLevelEndPodiumReached);
-        hub->OnPlayerGrabbedCollectible.Unsubscribe(this,
-                                                    &PlayerController::OnPlayerGrabbedCollectible);
-        hub->OnPlayerHitObstacle.Unsubscribe(this, &PlayerController::OnPlayerHitObstacle);
-        hub->OnPlayerHitMovingObstacle.Unsubscribe(this,
-                                                   &PlayerController::OnPlayerHitMovingObstacle);
-        hub->OnPlayerHitPlatformTrigger.Unsubscribe(this,
-                                                    &PlayerController::OnPlayerHitPlatformTrigger);
-        hub->OnPlayerLevelChanged.Unsubscribe(this, &PlayerController::OnPlayerLevelChanged);
-        hub->OnPlayerSwitchedSpline.Unsubscribe(this, &PlayerController::OnPlayerSwitchedSpline);
-        hub->OnPlayerPassedLevelEndLine.Unsubscribe(this,
-                                                    &PlayerController::OnPlayerPassedLevelEndLine);
-        hub->OnPlayerStoppedAtLevelEndLine.Unsubscribe(
-            this, &PlayerController::OnPlayerStoppedAtLevelEndLine);
-    }
-    if (StorageEventsManager* storage = subscribedStorage_.Get())
-        storage->OnStorageStartingLevelChanged.Unsubscribe(
-            this, &PlayerController::OnStorageStartingLevelChanged);
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
-    subscribedStorage_.Reset();
     UnsubscribeMovement();
 }
 
@@ -136,11 +103,8 @@ void PlayerController::OnDestroyed() {
 }
 
 void PlayerController::UnsubscribeMovement() {
-    if (PlayerMovementController* m = subscribedMovement_.Get()) {
-        m->OnRoadEndReached.Unsubscribe(this, &PlayerController::OnRoadEndReached);
-        m->OnFollowSpeedUpdate.Unsubscribe(this, &PlayerController::OnFollowSpeedUpdate);
-    }
-    subscribedMovement_.Reset();
+    movementRoadEnd_.End();
+    movementSpeed_.End();
 }
 
 void PlayerController::OnFrame() {
@@ -163,9 +127,8 @@ void PlayerController::Initialize(bool bInitialize) {
     PlayerMovementController& m = go.GetOrAddComponent<PlayerMovementController>();
     movementController = &m;
     UnsubscribeMovement();
-    m.OnRoadEndReached.Subscribe(this, &PlayerController::OnRoadEndReached);
-    m.OnFollowSpeedUpdate.Subscribe(this, &PlayerController::OnFollowSpeedUpdate);
-    subscribedMovement_ = &m;
+    movementRoadEnd_ = m.OnRoadEndReached.Subscribe(this, &PlayerController::OnRoadEndReached);
+    movementSpeed_ = m.OnFollowSpeedUpdate.Subscribe(this, &PlayerController::OnFollowSpeedUpdate);
     PlayerInteractionController& ic = go.GetOrAddComponent<PlayerInteractionController>();
     interactionController = &ic;
     ic.player = this;

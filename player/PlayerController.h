@@ -29,9 +29,6 @@
 
 namespace Tavrik {
 
-class GameMotor;
-class LevelController;
-class StorageEventsManager;
 class PlayerMovementController;
 class PlayerInteractionController;
 class CollectibleController;
@@ -145,10 +142,10 @@ class PlayerController : public Engine::Component,
     void SetUniformScale(float s);
     void UnsubscribeMovement();
 
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
-    Engine::Ref<StorageEventsManager> subscribedStorage_;
-    Engine::Ref<PlayerMovementController> subscribedMovement_;
+    // The movement's two events, subscribed by Initialize and ended by the next
+    // Initialize or when this is disabled.
+    Engine::Subscription movementRoadEnd_;
+    Engine::Subscription movementSpeed_;
 };
 
 }  // namespace Tavrik

@@ -96,31 +96,18 @@ void PlayerMovementController::OnCreate() {
 }
 
 void PlayerMovementController::OnEnable() {
-    if (Engine::DragReporter* drag = dragReporter.Get()) {
-        drag->OnDrag.Subscribe(this, &PlayerMovementController::TranslateAB);
-        subscribedDrag_ = drag;
-    }
+    if (Engine::DragReporter* drag = dragReporter.Get())
+        Own(drag->OnDrag.Subscribe(this, &PlayerMovementController::TranslateAB));
     if (Engine::PathFollower* f = splineFollower.Get()) {
-        f->OnEndReached.Subscribe(this, &PlayerMovementController::OnEndReached);
-        subscribedFollower_ = f;
-        if (followerEventsSubscribed_) {
-            // Enabled again after the first frame: the first frame's subscriptions too.
-            f->OnNodesPassed.Subscribe(this, &PlayerMovementController::OnJunction);
-            f->OnMotionApplied.Subscribe(this, &PlayerMovementController::OnFollowerMotionApplied);
-            f->OnBeginningReached.Subscribe(this,
-                                            &PlayerMovementController::OnFollowerBeginningReached);
-            f->OnEndReached.Subscribe(this, &PlayerMovementController::OnFollowerEndReached);
-        }
+        Own(f->OnEndReached.Subscribe(this, &PlayerMovementController::OnEndReached));
+        // Enabled again after the first frame: the first frame's subscriptions too.
+        if (followerEventsSubscribed_) HearFollowerSteps(*f);
     }
 }
 
 void PlayerMovementController::OnFirstFrame() {
-    if (Engine::PathFollower* f = subscribedFollower_.Get()) {
-        f->OnNodesPassed.Subscribe(this, &PlayerMovementController::OnJunction);
-        f->OnMotionApplied.Subscribe(this, &PlayerMovementController::OnFollowerMotionApplied);
-        f->OnBeginningReached.Subscribe(this,
-                                        &PlayerMovementController::OnFollowerBeginningReached);
-        f->OnEndReached.Subscribe(this, &PlayerMovementController::OnFollowerEndReached);
+    if (Engine::PathFollower* f = splineFollower.Get()) {
+        HearFollowerSteps(*f);
         followerEventsSubscribed_ = true;
     }
     if (LevelData* data = LevelRun::Data())
@@ -129,22 +116,12 @@ void PlayerMovementController::OnFirstFrame() {
     bIsFollowing = true;
 }
 
-void PlayerMovementController::OnDisable() {
-    if (Engine::DragReporter* drag = subscribedDrag_.Get())
-        drag->OnDrag.Unsubscribe(this, &PlayerMovementController::TranslateAB);
-    if (Engine::PathFollower* f = subscribedFollower_.Get()) {
-        f->OnEndReached.Unsubscribe(this, &PlayerMovementController::OnEndReached);
-        if (followerEventsSubscribed_) {
-            f->OnNodesPassed.Unsubscribe(this, &PlayerMovementController::OnJunction);
-            f->OnMotionApplied.Unsubscribe(this,
-                                           &PlayerMovementController::OnFollowerMotionApplied);
-            f->OnBeginningReached.Unsubscribe(
-                this, &PlayerMovementController::OnFollowerBeginningReached);
-            f->OnEndReached.Unsubscribe(this, &PlayerMovementController::OnFollowerEndReached);
-        }
-    }
-    subscribedDrag_.Reset();
-    subscribedFollower_.Reset();
+void PlayerMovementController::HearFollowerSteps(Engine::PathFollower& f) {
+    Own(f.OnNodesPassed.Subscribe(this, &PlayerMovementController::OnJunction));
+    Own(f.OnMotionApplied.Subscribe(this, &PlayerMovementController::OnFollowerMotionApplied));
+    Own(f.OnBeginningReached.Subscribe(this,
+                                       &PlayerMovementController::OnFollowerBeginningReached));
+    Own(f.OnEndReached.Subscribe(this, &PlayerMovementController::OnFollowerEndReached));
 }
 
 // --- speed ----------------------------------------------------------------------

@@ -121,7 +121,6 @@ class PlayerMovementController : public Engine::Component {
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnFirstFrame() override;
 
   private:
@@ -133,10 +132,11 @@ class PlayerMovementController : public Engine::Component {
     void OnFollowerEndReached(double dPercent);
     Engine::GameObject* ModelHolder() const;
     Engine::GameObject& Moved() const;
+    // The follower's junctions, motion and both ends, heard from the first frame on
+    // (owned: they end when this is disabled, and OnEnable makes them again).
+    void HearFollowerSteps(Engine::PathFollower& f);
 
-    Engine::Ref<Engine::DragReporter> subscribedDrag_;
-    Engine::Ref<Engine::PathFollower> subscribedFollower_;
-    bool followerEventsSubscribed_ = false;
+    bool followerEventsSubscribed_ = false;  // the first frame made them
 };
 
 }  // namespace Tavrik

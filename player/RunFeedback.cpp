@@ -136,30 +136,14 @@ void RunFeedback::OnCreate() {
 }
 
 void RunFeedback::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &RunFeedback::OnPrepareNewGame);
-        subscribedMotor_ = motor;
-    }
+    if (GameMotor* motor = GameMotor::Instance())
+        Own(motor->OnPrepareNewGame.Subscribe(this, &RunFeedback::OnPrepareNewGame));
     if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnPlayerLevelChanged.Subscribe(this, &RunFeedback::OnPlayerLevelChanged);
-        hub->OnPlayerReachedRoadEnd.Subscribe(this, &RunFeedback::OnPlayerReachedRoadEnd);
-        hub->OnPlayerStoppedAtLevelEndLine.Subscribe(this,
-                                                     &RunFeedback::OnPlayerStoppedAtLevelEndLine);
-        subscribedHub_ = hub;
+        Own(hub->OnPlayerLevelChanged.Subscribe(this, &RunFeedback::OnPlayerLevelChanged));
+        Own(hub->OnPlayerReachedRoadEnd.Subscribe(this, &RunFeedback::OnPlayerReachedRoadEnd));
+        Own(hub->OnPlayerStoppedAtLevelEndLine.Subscribe(
+            this, &RunFeedback::OnPlayerStoppedAtLevelEndLine));
     }
-}
-
-void RunFeedback::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get())
-        motor->OnPrepareNewGame.Unsubscribe(this, &RunFeedback::OnPrepareNewGame);
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnPlayerLevelChanged.Unsubscribe(this, &RunFeedback::OnPlayerLevelChanged);
-        hub->OnPlayerReachedRoadEnd.Unsubscribe(this, &RunFeedback::OnPlayerReachedRoadEnd);
-        hub->OnPlayerStoppedAtLevelEndLine.Unsubscribe(this,
-                                                       &RunFeedback::OnPlayerStoppedAtLevelEndLine);
-    }
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
 }
 
 bool RunFeedback::CounterShown() const {

@@ -35,8 +35,6 @@ class Camera;
 }  // namespace Engine
 
 class CharacterLevelBarController;
-class GameMotor;
-class LevelController;
 class LevelEndLineController;
 
 class RunFeedback : public Engine::Component {
@@ -73,7 +71,6 @@ class RunFeedback : public Engine::Component {
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnFrame() override;
     void OnAfterFrame() override;
 
@@ -113,8 +110,6 @@ class RunFeedback : public Engine::Component {
     int lastStrength_ = 0;
     int lastShield_ = 0;
     float counterPunch_ = -1;
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
 };
 
 }  // namespace Tavrik

@@ -17,21 +17,22 @@ void HitFlash::OnCreate() {
 }
 
 void HitFlash::OnEnable() {
-    Subscribe();
+    hearsHub_ = HearHub();
 }
 
-void HitFlash::Subscribe() {
-    if (subscribedHub_) return;
-    if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnPlayerLevelChanged.Subscribe(this, &HitFlash::OnPlayerLevelChanged);
-        subscribedHub_ = hub;
-    }
+void HitFlash::OnFirstFrame() {
+    // The hub may be made after the view: by the first frame the scene is built.
+    if (!hearsHub_) hearsHub_ = HearHub();
+}
+
+bool HitFlash::HearHub() {
+    LevelController* hub = LevelRun::Hub();
+    if (!hub) return false;
+    Own(hub->OnPlayerLevelChanged.Subscribe(this, &HitFlash::OnPlayerLevelChanged));
+    return true;
 }
 
 void HitFlash::OnDisable() {
-    if (LevelController* hub = subscribedHub_.Get())
-        hub->OnPlayerLevelChanged.Unsubscribe(this, &HitFlash::OnPlayerLevelChanged);
-    subscribedHub_.Reset();
     time_ = -1;
     Apply(0);
 }
@@ -61,8 +62,6 @@ bool HitFlash::LiveNow() {
 }
 
 void HitFlash::OnFrame() {
-    // The hub may be made after the view; take its event once it exists.
-    Subscribe();
     live_ = LiveNow();
     if (time_ < 0) return;
     time_ += Engine::Time::DeltaTime();

@@ -12,8 +12,6 @@ namespace Engine {
 class CanvasGroup;
 }  // namespace Engine
 
-class LevelController;
-
 class HitFlash : public Engine::Component {
   public:
     static constexpr float kDuration = 0.45f;
@@ -31,17 +29,20 @@ class HitFlash : public Engine::Component {
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnFirstFrame() override;
     void OnFrame() override;
 
   private:
-    void Subscribe();
+    // Subscribes to the hub's OnPlayerLevelChanged (owned: it ends when this is
+    // disabled); false when there is no hub yet.
+    bool HearHub();
     void Apply(float alpha);
     static bool LiveNow();
 
     float time_ = -1;
     int lastLevel_ = -1;
     bool live_ = false;
-    Engine::Ref<LevelController> subscribedHub_;
+    bool hearsHub_ = false;  // as of the latest OnEnable or the first frame
 };
 
 }  // namespace Tavrik

@@ -58,19 +58,14 @@ void MissionButtonController::OnCreate() {
 }
 
 void MissionButtonController::Init() {
-    if (StorageEventsManager* s = StorageEventsManager::Instance()) {
-        s->OnStorageMoneyAmountChanged.Subscribe(
+    if (StorageEventsManager* s = StorageEventsManager::Instance())
+        walletChanges_ = s->OnStorageMoneyAmountChanged.Subscribe(
             this, &MissionButtonController::OnStorageMoneyAmountChanged);
-        subscribedStorage_ = s;
-    }
     UpdateInfos();
 }
 
 void MissionButtonController::OnDestroyed() {
-    if (StorageEventsManager* s = subscribedStorage_.Get())
-        s->OnStorageMoneyAmountChanged.Unsubscribe(
-            this, &MissionButtonController::OnStorageMoneyAmountChanged);
-    subscribedStorage_.Reset();
+    walletChanges_.End();
 }
 
 void MissionButtonController::UpdateInfos() {

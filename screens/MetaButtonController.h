@@ -18,8 +18,6 @@ class TextLabel;
 class RectTransform;
 }  // namespace Engine
 
-class StorageEventsManager;
-
 struct ButtonFace {
     std::string sprite;
     Engine::Color color = Engine::Color::White();
@@ -96,7 +94,7 @@ class MissionButtonController : public Engine::Component {
     void OnDestroyed() override;
 
   private:
-    Engine::Ref<StorageEventsManager> subscribedStorage_;
+    Engine::Subscription walletChanges_;  // from Init
 };
 
 }  // namespace Tavrik

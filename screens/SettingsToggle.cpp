@@ -37,23 +37,12 @@ void SettingsToggle::OnCreate() {
 
 void SettingsToggle::OnEnable() {
     if (GameSettingsManager* s = GameSettingsManager::Instance()) {
-        s->OnMusicActivationChanged.Subscribe(this, &SettingsToggle::Refresh);
-        s->OnSfxActivationChanged.Subscribe(this, &SettingsToggle::Refresh);
-        s->OnVibrationActivationChanged.Subscribe(this, &SettingsToggle::Refresh);
-        s->OnReducedMotionChanged.Subscribe(this, &SettingsToggle::Refresh);
-        subscribed_ = s;
+        Own(s->OnMusicActivationChanged.Subscribe(this, &SettingsToggle::Refresh));
+        Own(s->OnSfxActivationChanged.Subscribe(this, &SettingsToggle::Refresh));
+        Own(s->OnVibrationActivationChanged.Subscribe(this, &SettingsToggle::Refresh));
+        Own(s->OnReducedMotionChanged.Subscribe(this, &SettingsToggle::Refresh));
     }
     Refresh();
-}
-
-void SettingsToggle::OnDisable() {
-    if (GameSettingsManager* s = subscribed_.Get()) {
-        s->OnMusicActivationChanged.Unsubscribe(this, &SettingsToggle::Refresh);
-        s->OnSfxActivationChanged.Unsubscribe(this, &SettingsToggle::Refresh);
-        s->OnVibrationActivationChanged.Unsubscribe(this, &SettingsToggle::Refresh);
-        s->OnReducedMotionChanged.Unsubscribe(this, &SettingsToggle::Refresh);
-    }
-    subscribed_.Reset();
 }
 
 bool SettingsToggle::IsOn() const {

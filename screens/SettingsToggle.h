@@ -20,8 +20,6 @@ class RectTransform;
 class TextLabel;
 }  // namespace Engine
 
-class GameSettingsManager;
-
 class SettingsToggle : public Engine::Component {
   public:
     enum class Setting { Music, SoundFx, Vibration, ReducedMotion };
@@ -51,10 +49,6 @@ class SettingsToggle : public Engine::Component {
   protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
-
-  private:
-    Engine::Ref<GameSettingsManager> subscribed_;
 };
 
 // Stacks the settings card's rows from the top, one `rowPitch` apart, and sizes the

@@ -15,23 +15,11 @@ UIManager::UIManager() {
 void UIManager::OnEnable() {
     GameMotor* motor = GameMotor::Instance();
     if (!motor) return;
-    motor->OnPrepareNewGame.Subscribe(this, &UIManager::OnPrepareNewGame);
-    motor->OnReadyToRun.Subscribe(this, &UIManager::OnReadyToRun);
-    motor->OnStartGame.Subscribe(this, &UIManager::OnStartGame);
-    motor->OnFinishGame.Subscribe(this, &UIManager::OnFinishGame);
-    motor->OnExitGame.Subscribe(this, &UIManager::OnExitGame);
-    subscribedMotor_ = motor;
-}
-
-void UIManager::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        motor->OnPrepareNewGame.Unsubscribe(this, &UIManager::OnPrepareNewGame);
-        motor->OnReadyToRun.Unsubscribe(this, &UIManager::OnReadyToRun);
-        motor->OnStartGame.Unsubscribe(this, &UIManager::OnStartGame);
-        motor->OnFinishGame.Unsubscribe(this, &UIManager::OnFinishGame);
-        motor->OnExitGame.Unsubscribe(this, &UIManager::OnExitGame);
-    }
-    subscribedMotor_.Reset();
+    Own(motor->OnPrepareNewGame.Subscribe(this, &UIManager::OnPrepareNewGame));
+    Own(motor->OnReadyToRun.Subscribe(this, &UIManager::OnReadyToRun));
+    Own(motor->OnStartGame.Subscribe(this, &UIManager::OnStartGame));
+    Own(motor->OnFinishGame.Subscribe(this, &UIManager::OnFinishGame));
+    Own(motor->OnExitGame.Subscribe(this, &UIManager::OnExitGame));
 }
 
 void UIManager::ShowView(ScreenView* uiview, bool bInstantAction) {

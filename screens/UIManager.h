@@ -17,8 +17,6 @@ namespace Engine {
 class ScreenView;
 }
 
-class GameMotor;
-
 class UIManager : public Engine::Component, public Engine::SingleInstance<UIManager> {
   public:
     Engine::Ref<Engine::ScreenView> viewLoading;
@@ -40,7 +38,6 @@ class UIManager : public Engine::Component, public Engine::SingleInstance<UIMana
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     void OnPrepareNewGame(bool bIsRematch);
@@ -48,8 +45,6 @@ class UIManager : public Engine::Component, public Engine::SingleInstance<UIMana
     void OnStartGame();
     void OnFinishGame(bool bWin);
     void OnExitGame();
-
-    Engine::Ref<GameMotor> subscribedMotor_;
 };
 
 }  // namespace Tavrik

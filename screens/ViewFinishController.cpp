@@ -35,41 +35,18 @@ ViewFinishController::ViewFinishController() {
 
 void ViewFinishController::OnEnable() {
     if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnLevelFailed.Subscribe(this, &ViewFinishController::OnLevelFailed);
-        hub->OnLevelCompleted.Subscribe(this, &ViewFinishController::OnLevelCompleted);
-        hub->OnLevelDraw.Subscribe(this, &ViewFinishController::OnLevelDraw);
-        hub->OnLevelProgressValueChanged.Subscribe(
-            this, &ViewFinishController::OnLevelProgressValueChanged);
-        subscribedHub_ = hub;
+        Own(hub->OnLevelFailed.Subscribe(this, &ViewFinishController::OnLevelFailed));
+        Own(hub->OnLevelCompleted.Subscribe(this, &ViewFinishController::OnLevelCompleted));
+        Own(hub->OnLevelDraw.Subscribe(this, &ViewFinishController::OnLevelDraw));
+        Own(hub->OnLevelProgressValueChanged.Subscribe(
+            this, &ViewFinishController::OnLevelProgressValueChanged));
     }
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnStartGame.Subscribe(this, &ViewFinishController::OnStartGame);
-        subscribedMotor_ = motor;
-    }
-    if (StorageEventsManager* s = StorageEventsManager::Instance()) {
-        s->OnStorageMoneyAmountChanged.Subscribe(
-            this, &ViewFinishController::OnStorageMoneyAmountChanged);
-        subscribedStorage_ = s;
-    }
+    if (GameMotor* motor = GameMotor::Instance())
+        Own(motor->OnStartGame.Subscribe(this, &ViewFinishController::OnStartGame));
+    if (StorageEventsManager* s = StorageEventsManager::Instance())
+        Own(s->OnStorageMoneyAmountChanged.Subscribe(
+            this, &ViewFinishController::OnStorageMoneyAmountChanged));
     lastMoney_ = Money();
-}
-
-void ViewFinishController::OnDisable() {
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnLevelFailed.Unsubscribe(this, &ViewFinishController::OnLevelFailed);
-        hub->OnLevelCompleted.Unsubscribe(this, &ViewFinishController::OnLevelCompleted);
-        hub->OnLevelDraw.Unsubscribe(this, &ViewFinishController::OnLevelDraw);
-        hub->OnLevelProgressValueChanged.Unsubscribe(
-            this, &ViewFinishController::OnLevelProgressValueChanged);
-    }
-    if (GameMotor* motor = subscribedMotor_.Get())
-        motor->OnStartGame.Unsubscribe(this, &ViewFinishController::OnStartGame);
-    if (StorageEventsManager* s = subscribedStorage_.Get())
-        s->OnStorageMoneyAmountChanged.Unsubscribe(
-            this, &ViewFinishController::OnStorageMoneyAmountChanged);
-    subscribedHub_.Reset();
-    subscribedMotor_.Reset();
-    subscribedStorage_.Reset();
 }
 
 void ViewFinishController::OnFrame() {

@@ -22,10 +22,7 @@ class TextLabel;
 class Slider;
 }  // namespace Engine
 
-class LevelController;
-class GameMotor;
 class ConfettiBurst;
-class StorageEventsManager;
 
 class ViewFinishController : public ViewController {
   public:
@@ -70,7 +67,6 @@ class ViewFinishController : public ViewController {
 
   protected:
     void OnEnable() override;
-    void OnDisable() override;
     void OnFrame() override;
 
   private:
@@ -86,9 +82,6 @@ class ViewFinishController : public ViewController {
     float shownEarnings_ = 0;
 
     float lastMoney_ = 0;
-    Engine::Ref<LevelController> subscribedHub_;
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<StorageEventsManager> subscribedStorage_;
 };
 
 }  // namespace Tavrik

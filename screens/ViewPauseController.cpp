@@ -8,16 +8,11 @@
 namespace Tavrik {
 
 void ViewPauseController::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnStateChange.Subscribe(this, &ViewPauseController::OnStateChange);
-        subscribedMotor_ = motor;
-    }
+    if (GameMotor* motor = GameMotor::Instance())
+        Own(motor->OnStateChange.Subscribe(this, &ViewPauseController::OnStateChange));
 }
 
 void ViewPauseController::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get())
-        motor->OnStateChange.Unsubscribe(this, &ViewPauseController::OnStateChange);
-    subscribedMotor_.Reset();
     if (holding_) {
         Engine::Time::SetTimeScale(savedTimeScale_);
         holding_ = false;

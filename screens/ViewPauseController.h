@@ -17,8 +17,6 @@ namespace Engine {
 class ScreenView;
 }
 
-class GameMotor;
-
 class ViewPauseController : public Engine::Component {
   public:
     Engine::Ref<Engine::ScreenView> view;
@@ -40,7 +38,6 @@ class ViewPauseController : public Engine::Component {
 
     float savedTimeScale_ = 1;
     bool holding_ = false;
-    Engine::Ref<GameMotor> subscribedMotor_;
 };
 
 }  // namespace Tavrik

@@ -31,41 +31,21 @@ void SetActive(Engine::RectTransform* t, bool on) {
 
 void ViewPlayController::OnEnable() {
     if (GameMotor* motor = GameMotor::Instance()) {
-        motor->OnPrepareNewGame.Subscribe(this, &ViewPlayController::OnPrepareNewGame);
-        motor->OnStartGame.Subscribe(this, &ViewPlayController::OnStartGame);
-        subscribedMotor_ = motor;
+        Own(motor->OnPrepareNewGame.Subscribe(this, &ViewPlayController::OnPrepareNewGame));
+        Own(motor->OnStartGame.Subscribe(this, &ViewPlayController::OnStartGame));
     }
     if (LevelController* hub = LevelRun::Hub()) {
-        hub->OnLevelProgressValueChanged.Subscribe(
-            this, &ViewPlayController::OnLevelProgressValueChanged);
-        hub->OnScoreValueUpdated.Subscribe(this, &ViewPlayController::OnScoreValueChanged);
-        hub->OnFirstTouchOccured.Subscribe(this, &ViewPlayController::OnFirstTouchOccured);
-        subscribedHub_ = hub;
+        Own(hub->OnLevelProgressValueChanged.Subscribe(
+            this, &ViewPlayController::OnLevelProgressValueChanged));
+        Own(hub->OnScoreValueUpdated.Subscribe(this, &ViewPlayController::OnScoreValueChanged));
+        Own(hub->OnFirstTouchOccured.Subscribe(this, &ViewPlayController::OnFirstTouchOccured));
     }
-    if (StorageEventsManager* s = StorageEventsManager::Instance()) {
-        s->OnStorageMoneyAmountChanged.Subscribe(this,
-                                                 &ViewPlayController::OnStorageMoneyAmountChanged);
-        subscribedStorage_ = s;
-    }
+    if (StorageEventsManager* s = StorageEventsManager::Instance())
+        Own(s->OnStorageMoneyAmountChanged.Subscribe(
+            this, &ViewPlayController::OnStorageMoneyAmountChanged));
 }
 
 void ViewPlayController::OnDisable() {
-    if (GameMotor* motor = subscribedMotor_.Get()) {
-        motor->OnPrepareNewGame.Unsubscribe(this, &ViewPlayController::OnPrepareNewGame);
-        motor->OnStartGame.Unsubscribe(this, &ViewPlayController::OnStartGame);
-    }
-    if (LevelController* hub = subscribedHub_.Get()) {
-        hub->OnLevelProgressValueChanged.Unsubscribe(
-            this, &ViewPlayController::OnLevelProgressValueChanged);
-        hub->OnScoreValueUpdated.Unsubscribe(this, &ViewPlayController::OnScoreValueChanged);
-        hub->OnFirstTouchOccured.Unsubscribe(this, &ViewPlayController::OnFirstTouchOccured);
-    }
-    if (StorageEventsManager* s = subscribedStorage_.Get())
-        s->OnStorageMoneyAmountChanged.Unsubscribe(
-            this, &ViewPlayController::OnStorageMoneyAmountChanged);
-    subscribedMotor_.Reset();
-    subscribedHub_.Reset();
-    subscribedStorage_.Reset();
     if (Engine::RectTransform* icon = trMoneyIcon.Get())
         Engine::Tween::KillAll(icon->GetTransform());
 }

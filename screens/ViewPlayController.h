@@ -27,10 +27,6 @@ class TextLabel;
 class RectTransform;
 }  // namespace Engine
 
-class GameMotor;
-class LevelController;
-class StorageEventsManager;
-
 class ViewPlayController : public ViewController {
   public:
     static constexpr const char* strLevelPrefix = "LEVEL ";
@@ -108,9 +104,6 @@ class ViewPlayController : public ViewController {
     void PlaceProgress(bool running);
     void RefreshButton(Upgrade u, float price);
 
-    Engine::Ref<GameMotor> subscribedMotor_;
-    Engine::Ref<LevelController> subscribedHub_;
-    Engine::Ref<StorageEventsManager> subscribedStorage_;
     float shownMoney_ = -1;  // the amount the wallet shows; below 0 before the first
 };
 
