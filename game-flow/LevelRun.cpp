@@ -1,5 +1,6 @@
 #include "game-flow/LevelRun.h"
 
+#include "game-flow/HubJoin.h"
 #include "game-flow/LevelData.h"
 #include "platform/GameObject.h"
 #include "platform/tween/Tween.h"
@@ -10,6 +11,10 @@ namespace Tavrik {
 LevelController* LevelRun::Hub() {
     LevelRun* r = Instance();
     return r ? r->controller.Get() : nullptr;
+}
+
+LevelController* HubJoin::CurrentHub() {
+    return LevelRun::Hub();
 }
 
 LevelData* LevelRun::Data() {

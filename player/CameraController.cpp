@@ -47,21 +47,17 @@ void CameraController::OnEnable() {
         Own(motor->OnPrepareNewGame.Subscribe(this, &CameraController::OnPrepareNewGame));
         Own(motor->OnFinishGame.Subscribe(this, &CameraController::OnFinishGame));
     }
-    hearsHub_ = HearHub();
+    hubJoin_.Enabled(this, &CameraController::HearHub);
 }
 
 void CameraController::OnFirstFrame() {
-    // The hub may come after the camera in a scene: by the first frame the scene is built.
-    if (!hearsHub_) hearsHub_ = HearHub();
+    hubJoin_.FirstFrame(this, &CameraController::HearHub);  // the hub came after the camera
 }
 
-bool CameraController::HearHub() {
-    LevelController* hub = LevelRun::Hub();
-    if (!hub) return false;
-    Own(hub->OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured));
-    Own(hub->OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd));
-    Own(hub->OnLevelEndPodiumReached.Subscribe(this, &CameraController::OnLevelEndPodiumReached));
-    return true;
+void CameraController::HearHub(LevelController& hub) {
+    Own(hub.OnFirstTouchOccured.Subscribe(this, &CameraController::OnFirstTouchOccured));
+    Own(hub.OnPlayerReachedRoadEnd.Subscribe(this, &CameraController::OnPlayerReachedRoadEnd));
+    Own(hub.OnLevelEndPodiumReached.Subscribe(this, &CameraController::OnLevelEndPodiumReached));
 }
 
 void CameraController::SetPlayer(Engine::GameObject* go, bool bResetPosition) {

@@ -7,6 +7,7 @@
 // centres on the road's middle (world x = 0). It also shakes on hits and tilts
 // down when a game finishes. On the camera object; reached as
 // CameraController::Instance(). The level spawner hands it each new character.
+#include "game-flow/HubJoin.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -75,13 +76,12 @@ class CameraController : public Engine::Component, public Engine::SingleInstance
     void TurnAlongRoad(float dt);
     void GlideRoadEnd(Engine::Vec3 before, Engine::Vec3 velocityBefore, float dt);
     void SetGlideOffset(Engine::Vec3 offset);
-    // Subscribes to the hub's three events (owned: they end when this is disabled);
-    // false when there is no hub yet.
-    bool HearHub();
+    // Subscribes to the hub's three events (owned: they end when this is disabled).
+    void HearHub(LevelController& hub);
 
     float glideTime_ = -1;  // seconds into the road end's glide; below 0 before it
     Engine::Vec3 glidePosition_, glideVelocity_, glideApplied_;
-    bool hearsHub_ = false;  // as of the latest OnEnable or the first frame
+    HubJoin hubJoin_;
 };
 
 }  // namespace Tavrik

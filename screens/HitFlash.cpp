@@ -17,19 +17,15 @@ void HitFlash::OnCreate() {
 }
 
 void HitFlash::OnEnable() {
-    hearsHub_ = HearHub();
+    hubJoin_.Enabled(this, &HitFlash::HearHub);
 }
 
 void HitFlash::OnFirstFrame() {
-    // The hub may be made after the view: by the first frame the scene is built.
-    if (!hearsHub_) hearsHub_ = HearHub();
+    hubJoin_.FirstFrame(this, &HitFlash::HearHub);  // the hub came after the view
 }
 
-bool HitFlash::HearHub() {
-    LevelController* hub = LevelRun::Hub();
-    if (!hub) return false;
-    Own(hub->OnPlayerLevelChanged.Subscribe(this, &HitFlash::OnPlayerLevelChanged));
-    return true;
+void HitFlash::HearHub(LevelController& hub) {
+    Own(hub.OnPlayerLevelChanged.Subscribe(this, &HitFlash::OnPlayerLevelChanged));
 }
 
 void HitFlash::OnDisable() {

@@ -3,6 +3,7 @@
 // (an obstacle, a stronger rival): full at once, gone in 0.45 s. Nothing with
 // reduced motion. On a full-screen object of the play view whose CanvasGroup fades
 // the edge panels under it; it never takes touches.
+#include "game-flow/HubJoin.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -33,16 +34,15 @@ class HitFlash : public Engine::Component {
     void OnFrame() override;
 
   private:
-    // Subscribes to the hub's OnPlayerLevelChanged (owned: it ends when this is
-    // disabled); false when there is no hub yet.
-    bool HearHub();
+    // Subscribes to the hub's OnPlayerLevelChanged (owned: it ends when this is disabled).
+    void HearHub(LevelController& hub);
     void Apply(float alpha);
     static bool LiveNow();
 
     float time_ = -1;
     int lastLevel_ = -1;
     bool live_ = false;
-    bool hearsHub_ = false;  // as of the latest OnEnable or the first frame
+    HubJoin hubJoin_;
 };
 
 }  // namespace Tavrik

@@ -132,3 +132,23 @@ TEST_CASE("with reduced motion a hit shakes nothing") {
     w.step(5);
     CHECK(w.camera->camShakeTweener.IsActive());
 }
+
+TEST_CASE("a camera built before the level hub hears the hub from its first frame on, once") {
+    FlowWorld w;
+    Engine::GameObject& cam = w.world.scene().CreateObject("Main Camera");
+    cam.AddComponent<Engine::Camera>();
+    CameraController& c = cam.AddComponent<CameraController>();
+    w.AddLevelManager();
+    w.manager->levelSpawner.Reset();
+    const size_t before = w.hub().OnFirstTouchOccured.Count();
+    w.step(1);
+    CHECK(w.hub().OnFirstTouchOccured.Count() == before + 1);
+    w.hub().OnFirstTouchOccured.Raise();
+    CHECK(c.bRunStarted);
+    // Switched off and on again, it joins once more, not twice.
+    c.SetEnabled(false);
+    CHECK(w.hub().OnFirstTouchOccured.Count() == before);
+    c.SetEnabled(true);
+    w.step(1);
+    CHECK(w.hub().OnFirstTouchOccured.Count() == before + 1);
+}
