@@ -103,6 +103,46 @@ test("a storage that is full or switched off says so, and the game plays on", as
   }
 });
 
+test("writes made together (a purchase) are stored together or not at all", async () => {
+  const context = await browser.newContext(PHONE);
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  // This tab owns the progress a moment after it starts; until then writes wait.
+  const end = Date.now() + 15000;
+  while ((await stored(page))["tavrik-runner:IncomeLevel"] !== "i:2") {
+    assert.ok(Date.now() < end, "the tab never saved");
+    await probe(page, "set-int IncomeLevel 2");
+    await page.waitForTimeout(200);
+  }
+
+  // Both reach the storage.
+  assert.deepEqual(await probe(page, "set-ints ShieldLevel 4 StartingLevel 6"),
+    { saved: true });
+  let now = await stored(page);
+  assert.equal(now["tavrik-runner:ShieldLevel"], "i:4");
+  assert.equal(now["tavrik-runner:StartingLevel"], "i:6");
+
+  // The browser refuses the second: the first is put back and the game reads both as before.
+  await page.evaluate(() => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (k === "tavrik-runner:StartingLevel")
+        throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      return set.call(this, k, v);
+    };
+  });
+  assert.deepEqual(await probe(page, "set-ints ShieldLevel 5 StartingLevel 7"),
+    { saved: false });
+  now = await stored(page);
+  assert.equal(now["tavrik-runner:ShieldLevel"], "i:4");
+  assert.equal(now["tavrik-runner:StartingLevel"], "i:6");
+  assert.deepEqual(await probe(page, "get-int ShieldLevel"), { value: 4 });
+  assert.deepEqual(await probe(page, "get-int StartingLevel"), { value: 6 });
+  assert.ok(await hasLine(page, "the browser refused to save 'StartingLevel'"));
+  assert.equal(now["tavrik-runner:IncomeLevel"], "i:2");
+  await context.close();
+});
+
 test("a stored starting level of 0 reads as 1 with one line, and the level is played", async () => {
   const context = await browser.newContext(PHONE);
   const { page } = await openGame(context, url);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -358,6 +359,25 @@ class WebPreferenceStore : public PreferenceStore {
         Save();
     }
 
+    // A purchase's writes go to the page's storage together at the outermost commit; if
+    // the browser refuses one of them, those already written are put back as they were
+    // and the store reads as it did at the start, so the storage holds all or none.
+    void BeginTransaction() override {
+        if (depth_++ == 0) before_ = values_;
+    }
+    bool CommitTransaction() override {
+        if (depth_ == 0 || --depth_ > 0) return true;
+        std::map<std::string, std::string> before = std::move(before_);
+        before_.clear();
+        bool owner = Owner();  // may learn that another tab has the progress
+        // Before the lock's answer the writes wait with the rest and go out together.
+        if (!inMemory_ && !owner) return true;
+        if (!inMemory_ && SaveAll(&before)) return true;
+        values_ = std::move(before);
+        logged_.clear();
+        return false;
+    }
+
     void Flush() override { Save(); }
     bool Saving() const override {
         Owner();
@@ -408,23 +428,45 @@ class WebPreferenceStore : public PreferenceStore {
     }
 
     // Writes what waits, in the order of its keys; until this tab is known to own
-    // the progress (the lock's answer comes a moment after the start) it waits in memory.
+    // the progress (the lock's answer comes a moment after the start) it waits in memory,
+    // and inside a transaction until its commit.
     void Save() {
-        if (pending_.empty() || !Owner()) return;
+        if (depth_ == 0) SaveAll(nullptr);
+    }
+
+    // Stores one key's text, or removes the key for none; false with the reason left.
+    static bool Store(const std::string& storageKey, const std::string* raw) {
+        int kn = static_cast<int>(storageKey.size());
+        return raw ? TavrikStorageSet(storageKey.data(), kn, raw->data(),
+                                      static_cast<int>(raw->size())) == 0
+                   : TavrikStorageRemove(storageKey.data(), kn) == 0;
+    }
+
+    // True when nothing is left waiting. When the browser refuses a key of a
+    // transaction (`before`: the values at its start), the keys this call had already
+    // written are put back as they were.
+    bool SaveAll(const std::map<std::string, std::string>* before) {
+        if (pending_.empty()) return true;
+        if (!Owner()) return false;
+        std::vector<std::string> written;
         for (auto it = pending_.begin(); it != pending_.end(); it = pending_.erase(it)) {
-            std::string k = StorageKey(prefix_, *it);
             auto v = values_.find(*it);
-            bool ok = v != values_.end()
-                          ? TavrikStorageSet(k.data(), static_cast<int>(k.size()), v->second.data(),
-                                             static_cast<int>(v->second.size())) == 0
-                          : TavrikStorageRemove(k.data(), static_cast<int>(k.size())) == 0;
-            if (!ok) {
-                GoToMemory("the browser refused to " +
-                           std::string(v != values_.end() ? "save" : "delete") + " '" + *it +
-                           "' (" + TakeReason() + ")");
-                return;
+            if (Store(StorageKey(prefix_, *it), v != values_.end() ? &v->second : nullptr)) {
+                written.push_back(*it);
+                continue;
             }
+            std::string why = "the browser refused to " +
+                              std::string(v != values_.end() ? "save" : "delete") + " '" + *it +
+                              "' (" + TakeReason() + ")";
+            if (before)
+                for (const std::string& key : written) {
+                    auto old = before->find(key);
+                    Store(StorageKey(prefix_, key), old != before->end() ? &old->second : nullptr);
+                }
+            GoToMemory(why);
+            return false;
         }
+        return true;
     }
 
     void GoToMemory(const std::string& why) const {
@@ -446,6 +488,8 @@ class WebPreferenceStore : public PreferenceStore {
     mutable std::string reason_;
     mutable std::set<std::string> pending_;  // keys written or deleted, not yet stored
     bool waitForLock_ = false;
+    int depth_ = 0;                              // open transactions
+    std::map<std::string, std::string> before_;  // values_ at the outermost begin
 };
 
 }  // namespace

@@ -16,6 +16,12 @@
 // never writes over the first one's progress. Writes made before the lock's answer
 // arrives wait in memory and go to the storage once it does. Without Web Locks, a tab
 // that sees another tab write the game's keys (a `storage` event) stops saving.
+//
+// A transaction (a purchase: the upgrade and its price) writes its keys at the
+// outermost commit, one after the other in one go; if the storage refuses one, those
+// already written are put back, the store reads as it did at the begin, and the
+// commit says false (the store is then in memory, as for any refused write). Before
+// the lock's answer its writes wait with the rest and go out together.
 #include <memory>
 #include <string>
 

@@ -72,6 +72,9 @@ std::string Number(double v) {
 //                         "touches": [{"id","x","y","phase"}]}
 //   "object NAME"        {"found", "x", "y", "z"}: the world position of a scene object
 //   "set-int KEY VALUE"  writes an int to the preference store, as the game would
+//   "get-int KEY"        {"value"}: the int the store reads for KEY (0 when none)
+//   "set-ints K1 V1 K2 V2 ..."  writes the ints in one transaction, as a purchase does:
+//                        {"saved"}: whether its commit stood
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
     static std::string answer;
     std::istringstream in(question ? question : "");
@@ -109,6 +112,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
         in >> key >> value;
         Preferences().SetInt(key, value);
         out << "{\"ok\":true}";
+    } else if (verb == "get-int") {
+        std::string key;
+        in >> key;
+        out << "{\"value\":" << Preferences().GetInt(key, 0) << "}";
+    } else if (verb == "set-ints") {
+        PreferenceTransaction writes(Preferences());
+        std::string key;
+        int value = 0;
+        while (in >> key >> value)
+            Preferences().SetInt(key, value);
+        out << "{\"saved\":" << (writes.Commit() ? "true" : "false") << "}";
     } else {
         out << "{\"error\":\"unknown question\"}";
     }
