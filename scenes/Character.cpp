@@ -1,6 +1,6 @@
 // The player's character: a runner figure in three builds (weakest first) under a
 // model holder, its contact volume on the "Player" layer, a blob shadow, a sprint
-// trail and the level label above its head.
+// trail and the level label above its head (on the model holder, so it jumps with it).
 #include "level-objects/CharacterLevelBarController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -63,7 +63,10 @@ Engine::Template CharacterTemplate(const TemplateNumbers& n) {
                 trail.SetStartColor({trailColour.r, trailColour.g, trailColour.b, 0.7f});
                 trail.endColor = {trailColour.r, trailColour.g, trailColour.b, 0};
                 pc.trSprintFX = &trail;
-                GameObject& label = WorldLabel(s, o, "LevelBar", "LV.1", {0, 2.55f, 0},
+                // On the model holder, so it rides with the model when a ramp throws it
+                // up (the camera rises with the model: a label left on the road would
+                // drop to the bottom of the screen, under the HUD).
+                GameObject& label = WorldLabel(s, holder, "LevelBar", "LV.1", {0, 2.55f, 0},
                                                {1.5f, 0.6f}, {0.16f, 0.42f, 0.95f, 0.92f}, 44);
                 auto& bar = label.AddComponent<CharacterLevelBarController>();
                 // Readable from the first level on (capitals about 14 points tall),

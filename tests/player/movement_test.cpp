@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "level-objects/JunctionSwitch.h"
@@ -164,6 +165,29 @@ TEST_CASE("a hop lifts the model holder 0.75 and back; a hop in a jump completes
     CHECK(log.Contains(" -> jump finish - fJumpUpDuration: 0.50"));
     w.advance(0.6);
     CHECK(h.LocalPosition().y == doctest::Approx(0));
+}
+
+TEST_CASE("a ramp jump carries the level label with the model: it keeps its place on screen") {
+    PlayerWorld w;
+    w.Start();
+    w.FirstTouch();
+    w.advance(1.0);  // past the start's swell of the character
+    Engine::Transform& h = w.holder->GetTransform();
+    Engine::Transform& label = w.levelBar->GetTransform();
+    const Engine::Camera& cam = *w.camera->camera;
+    Vec2 screen = Input::ScreenSize();
+    auto onScreen = [&](Vec3 p) { return cam.WorldToScreenPoint(p, screen); };
+    Vec3 before = onScreen(label.Position());
+    float overHead = label.Position().y - h.Position().y;
+    w.movement()->JumpRamp();
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {
+        w.step(1);
+        highest = std::max(highest, h.LocalPosition().y);
+        CHECK(label.Position().y - h.Position().y == doctest::Approx(overHead).epsilon(0.01));
+        CHECK(std::fabs(onScreen(label.Position()).y - before.y) < 0.05f * screen.y);
+    }
+    CHECK(highest > 5);  // it did jump
 }
 
 TEST_CASE("the fail drift: speed 0, then backwards at 1.5 for a second, then still") {
