@@ -153,9 +153,12 @@ void InstallPreferenceStore(const std::string& dataDir, bool readOnly, const std
 #endif
 }
 
-std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& /*engine*/,
-                                            const RunnerOptions& options) {
+std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& engine, const RunnerOptions& options) {
 #ifndef __EMSCRIPTEN__
+    if (options.timings) {
+        engine.SetTimingsSink([](const std::string& step) { StartupTimings::Get().Note(step); });
+        NoteFirstTouch(engine);
+    }
     if (!options.headless) {
         auto window = std::make_unique<WindowBackends>();
         std::string error;
@@ -168,6 +171,9 @@ std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& /*engine*/,
     if (!options.screenshot.empty())
         Engine::Log("runner: --screenshot needs a window; a headless run draws nothing");
 #else
+    // The page's own start-up marks and the engine's go to one timeline.
+    engine.SetTimingsSink([](const std::string& step) { Engine::Web::MarkTiming(step); });
+    NoteFirstTouch(engine);
     if (!options.headless) {
         auto page = std::make_unique<PageBackends>();
         std::string error;

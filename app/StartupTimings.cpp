@@ -2,9 +2,28 @@
 
 #include <cstdio>
 
+#include "game-flow/LevelController.h"
+#include "level-generation/LevelManager.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Ref.h"
 
 namespace Tavrik::App {
+
+void NoteFirstTouch(Engine::Engine& engine) {
+    // Asked each frame until the game scene's hub is there; heard once.
+    engine.CallEachFrame([&engine] {
+        LevelController* hub = LevelManager::Hub();
+        if (!hub) return true;
+        static const char kListener = 0;
+        Engine::Ref<LevelController> ref(hub);
+        hub->OnFirstTouchOccured.Subscribe(&kListener, [&engine, ref] {
+            engine.NoteTiming("first touch taken");
+            if (LevelController* h = ref.Get()) h->OnFirstTouchOccured.Unsubscribe(&kListener);
+        });
+        return false;
+    });
+}
 
 StartupTimings& StartupTimings::Get() {
     static StartupTimings t;
@@ -18,6 +37,14 @@ void StartupTimings::Mark(const std::string& step) {
     };
     steps_.push_back({step, ms(now - last_), ms(now - start_)});
     last_ = now;
+}
+
+void StartupTimings::Note(const std::string& step) const {
+    if (!enabled_) return;
+    char line[200];
+    std::snprintf(line, sizeof line, "timings: %s (at %.1f ms)", step.c_str(),
+                  std::chrono::duration<double, std::milli>(Clock::now() - start_).count());
+    Engine::Log(line);
 }
 
 void StartupTimings::FirstFrameShown() {

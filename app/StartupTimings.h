@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+namespace Tavrik::Engine {
+class Engine;
+}
+
 namespace Tavrik::App {
+
+// Notes "first touch taken" to the engine's timings sink when the game takes the first
+// touch of its first level: the moment a start ends in being playable.
+void NoteFirstTouch(Engine::Engine& engine);
 
 class StartupTimings {
   public:
@@ -19,6 +27,9 @@ class StartupTimings {
     void Mark(const std::string& step);
     // Marks the first frame and prints the table (once).
     void FirstFrameShown();
+    // A step after the first frame (the engine's scene loads): logged at once, with its
+    // time since the start, when enabled.
+    void Note(const std::string& step) const;
 
   private:
     using Clock = std::chrono::steady_clock;

@@ -1,7 +1,9 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -27,8 +29,9 @@ Engine* Engine::Current() {
     return g_current;
 }
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
-    builders_[name] = std::move(builder);
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder, ScenePreparer prepare) {
+    builders_[name] = {std::move(builder), std::move(prepare)};
+    preparations_.erase(name);
 }
 
 bool Engine::HasScene(const std::string& name) const {
@@ -62,11 +65,48 @@ void Engine::RunPendingLoad() {
     }
 }
 
+bool Engine::PrepareScene(const std::string& name) {
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Log("Scene '" + name + "' is not registered");
+        return false;
+    }
+    if (preparations_.count(name)) return true;
+    Preparing& p = preparations_[name];
+    p.steps = std::make_unique<ScenePreparation>();
+    if (it->second.prepare) it->second.prepare(*p.steps);
+    p.fromFrame = std::max<uint64_t>(Time::FrameCount() + 1, 2);
+    if (!p.steps->Done()) Timing(name + " preparing");
+    return true;
+}
+
+float Engine::PreparationProgress(const std::string& name) const {
+    auto it = preparations_.find(name);
+    if (it == preparations_.end()) return 0.0f;
+    return it->second.steps->Fraction();
+}
+
+void Engine::AdvancePreparations() {
+    for (auto& [name, p] : preparations_) {
+        if (p.steps->Done() || Time::FrameCount() < p.fromFrame) continue;
+        // One at a time, in the order of their names: the slice is the frame's.
+        p.steps->RunFor(prepareBudget_);
+        if (p.steps->Done() && !p.reported) {
+            p.reported = true;
+            Timing(name + " prepared (" + FormatFixed(p.steps->SecondsSpent() * 1000.0, 1) +
+                   " ms of work)");
+        }
+        return;
+    }
+}
+
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
     if (!HasScene(name)) {
         Log("Scene '" + name + "' is not registered");
         return nullptr;
     }
+    PrepareScene(name);
+    Timing(name + " loading");
     auto op = std::make_shared<SceneLoad>();
     op->name_ = name;
     loads_.push_back(op);
@@ -76,10 +116,22 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
 void Engine::Activate(const std::string& name) {
     // The new scene is built before the old one goes, as a single-mode load does.
     ++busy_;
+    // What the scene could have made ahead, and has not yet, it makes now.
+    PrepareScene(name);
+    preparations_[name].steps->RunAll();
+    Timing(name + " building");
+    auto began = std::chrono::steady_clock::now();
     auto next = std::make_unique<Scene>(name);
     std::unique_ptr<Scene> old = std::move(scene_);
     scene_ = std::move(next);
-    builders_[name](*scene_);
+    builders_[name].build(*scene_);
+    preparations_.erase(name);
+    Timing(name + " built (" +
+           FormatFixed(
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                   .count(),
+               1) +
+           " ms)");
     old.reset();
     --busy_;
 }
@@ -96,6 +148,7 @@ void Engine::Step(float dt) {
     RunPumps();
     if (scene_) scene_->RunFrame();
     if (renderStage_ && scene_) renderStage_(*scene_);
+    AdvancePreparations();
     AdvanceLoads();
     --busy_;
     RunPendingLoad();
@@ -127,14 +180,19 @@ void Engine::AdvanceLoads() {
     std::vector<std::shared_ptr<SceneLoad>> loads = loads_;
     for (auto& op : loads) {
         if (op->done_) continue;
-        if (op->framesLoaded_ < loadFrames_) {
-            ++op->framesLoaded_;
+        bool loadedBefore = op->progress_ >= 0.9f;
+        if (!loadedBefore) {
+            if (op->framesLoaded_ < loadFrames_) ++op->framesLoaded_;
+            float frames = static_cast<float>(op->framesLoaded_) / static_cast<float>(loadFrames_);
+            float prepared = PreparationProgress(op->name_);
             // Exactly 0.9 once loaded: the float product can land just below it, and
-            // callers wait for progress >= 0.9 while activation is held back.
-            op->progress_ = op->framesLoaded_ >= loadFrames_
-                                ? 0.9f
-                                : 0.9f * static_cast<float>(op->framesLoaded_) /
-                                      static_cast<float>(loadFrames_);
+            // callers wait for progress >= 0.9 while activation is held back. Below it,
+            // never: 0.9 says the load is over.
+            op->progress_ =
+                frames >= 1.0f && prepared >= 1.0f
+                    ? 0.9f
+                    : std::min(std::max(op->progress_, 0.9f * std::min(frames, prepared)), 0.899f);
+            // The scene is activated in a later frame than its load ends in.
             continue;
         }
         if (!op->allowSceneActivation) continue;

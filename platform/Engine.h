@@ -5,7 +5,8 @@
 // One frame (Step):
 //   time advances -> input stage -> Scene::RunFrame (drag reports, first frames,
 //   per-frame steps, sequences, tweens, path followers, contacts, after-all steps,
-//   end-of-frame destruction) -> render stage -> pending scene loads advance / activate.
+//   end-of-frame destruction) -> render stage -> a slice of scene preparation ->
+//   pending scene loads advance / activate.
 // Headless runs pass a fixed step; windowed runs pass the real frame time, which is
 // clamped to kMaxFrameTime so that a stall does not teleport the game.
 #include <functional>
@@ -15,11 +16,13 @@
 #include <vector>
 
 #include "platform/Scene.h"
+#include "platform/ScenePreparation.h"
 
 namespace Tavrik::Engine {
 
 // An asynchronous scene load in single mode (the new scene replaces the current
-// one). Progress runs from 0 to 0.9 while the scene loads and waits there while
+// one). Progress runs from 0 to 0.9 while the scene loads (its preparation, see
+// ScenePreparation.h, over at least the engine's load frames) and waits there while
 // activation is held back; once allowed, the scene is activated, progress is 1 and
 // IsDone is true.
 class SceneLoad {
@@ -38,6 +41,8 @@ class SceneLoad {
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
+// Fills a scene's preparation with its steps; called when the preparation starts.
+using ScenePreparer = std::function<void(ScenePreparation&)>;
 
 class Engine {
   public:
@@ -51,8 +56,8 @@ class Engine {
     // The engine of this run, or none.
     static Engine* Current();
 
-    // Scenes by name.
-    void RegisterScene(const std::string& name, SceneBuilder builder);
+    // Scenes by name, each with the work that may be done before it is built.
+    void RegisterScene(const std::string& name, SceneBuilder builder, ScenePreparer prepare = {});
     bool HasScene(const std::string& name) const;
     // Replaces the active scene: at once between frames (e.g. at start-up); called
     // during a frame or while a scene is being built, at the end of that frame or build,
@@ -61,8 +66,26 @@ class Engine {
     // Starts an asynchronous load; none if no such scene is registered.
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     Scene* ActiveScene() const { return scene_.get(); }
-    // Frames an asynchronous load spends loading before it reaches 0.9.
+    // Frames an asynchronous load spends loading, at the least, before it reaches 0.9.
     void SetLoadFrames(int frames) { loadFrames_ = frames < 1 ? 1 : frames; }
+
+    // Starts preparing a registered scene ahead of its load: its steps run a slice of
+    // each frame, after the render, from the next frame on (never in the engine's
+    // first frame, which is shown as soon as it can be). Building the scene runs what
+    // is left first; the preparation then goes with the build. Asking again while one
+    // runs changes nothing. False for an unknown name.
+    bool PrepareScene(const std::string& name);
+    // How far the scene's preparation is, 0..1: 1 once done or with nothing to do, 0
+    // while not started.
+    float PreparationProgress(const std::string& name) const;
+    // Wall-clock seconds a frame's slice of preparation may take (at least one step).
+    void SetPreparationBudget(double seconds) { prepareBudget_ = seconds > 0 ? seconds : 0; }
+
+    // Hears the engine's steps of loading scenes, for start-up timings: "NAME preparing",
+    // "NAME prepared (N ms of work)", "NAME loading", "NAME building", "NAME built (N ms)".
+    void SetTimingsSink(std::function<void(const std::string& step)> f) { timings_ = std::move(f); }
+    // A step of someone else's for the same sink (the program's own moments).
+    void NoteTiming(const std::string& step) const { Timing(step); }
 
     // One frame of `dt` seconds (clamped to kMaxFrameTime).
     void Step(float dt);
@@ -104,11 +127,27 @@ class Engine {
 
   private:
     void AdvanceLoads();
+    void AdvancePreparations();
     void RunPumps();
+    void Timing(const std::string& step) const {
+        if (timings_) timings_(step);
+    }
     void Activate(const std::string& name);
     void RunPendingLoad();
 
-    std::map<std::string, SceneBuilder> builders_;
+    struct Registered {
+        SceneBuilder build;
+        ScenePreparer prepare;
+    };
+    std::map<std::string, Registered> builders_;
+    struct Preparing {
+        std::unique_ptr<ScenePreparation> steps;
+        uint64_t fromFrame = 0;  // its slices run from this frame on
+        bool reported = false;
+    };
+    std::map<std::string, Preparing> preparations_;
+    std::function<void(const std::string&)> timings_;
+    double prepareBudget_ = 0.02;
     std::unique_ptr<Scene> scene_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::vector<std::function<bool()>> pumps_;
@@ -117,7 +156,7 @@ class Engine {
     std::function<void()> inputStage_;
     std::vector<std::function<void()>> inputSources_;
     std::function<void(Scene&)> renderStage_;
-    int loadFrames_ = 3;
+    int loadFrames_ = 1;
     int targetFrameRate_ = -1;
     int sleepTimeout_ = 0;
     bool inMotion_ = false;

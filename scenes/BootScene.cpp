@@ -1,6 +1,7 @@
 // The boot scene: the splash with the game's badge, a road leading up to it and the
 // load percentage, and the loader that brings in the game scene.
 #include "game-flow/boot/EntrySceneLoader.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
@@ -145,6 +146,11 @@ void BuildBootScene(Engine::Scene& scene) {
     loader.imgBackground = &imgBackground;
     loader.trLogo = &logo;
     loader.textFooterNotification = &footerText;
+
+    // The game scene's sounds and glyphs are made while the logo shows (from the
+    // second frame on), so its load is over by the time the logo has faded in.
+    if (Tavrik::Engine::Engine* engine = Tavrik::Engine::Engine::Current())
+        engine->PrepareScene(kGameSceneName);
 }
 
 }  // namespace Tavrik

@@ -17,6 +17,7 @@ namespace Tavrik {
 
 namespace Engine {
 class Scene;
+class ScenePreparation;
 class GameObject;
 struct MeshData;
 }  // namespace Engine
@@ -85,6 +86,9 @@ TemplateNumbers LoadTemplateNumbers(const std::string& templatesPath, const std:
 
 void BuildBootScene(Engine::Scene& scene);
 void BuildGameScene(Engine::Scene& scene);
+// What the game scene makes before it is built, while the boot scene is on screen:
+// every sound clip (a step each) and the icon glyphs in the font's atlas.
+void PrepareGameScene(Engine::ScenePreparation& preparation);
 
 // The road, ground and bonus roads of the level manager's object; returns the ground
 // materials the themes tint.

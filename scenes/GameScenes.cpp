@@ -7,7 +7,7 @@ namespace Tavrik {
 
 void RegisterGameScenes(Engine::Engine& engine) {
     engine.RegisterScene(kBootSceneName, BuildBootScene);
-    engine.RegisterScene(kGameSceneName, BuildGameScene);
+    engine.RegisterScene(kGameSceneName, BuildGameScene, PrepareGameScene);
 }
 
 }  // namespace Tavrik

@@ -12,6 +12,7 @@
 #include "leaderboard/PlayerNamePlateController.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/ScenePreparation.h"
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -365,6 +366,21 @@ void BuildPauseView(Scene& scene, Transform* canvas, UIManager& ui) {
 }
 
 }  // namespace
+
+void PrepareGameScene(ScenePreparation& preparation) {
+    // The sounds are synthesised a clip at a time: a music track is the longest step.
+    preparation.Add("sounds", [] {
+        AudioClipLibrary& clips = AudioClips();
+        if (!clips.Loaded()) clips.BeginLoad();
+        return clips.LoadNext();
+    });
+    // The icons join the font's atlas now, so the frames of the boot scene draw their
+    // fields and upload the grown atlas, not the game scene's first frame.
+    preparation.Add("icons", [] {
+        Icons::LoadIcons();
+        return false;
+    });
+}
 
 void BuildAudio(Scene& scene) {
     AudioClipLibrary& clips = AudioClips();

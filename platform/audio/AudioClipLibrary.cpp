@@ -27,25 +27,31 @@ AudioClip SynthesiseClipFile(const std::string& name) {
 }
 
 int AudioClipLibrary::LoadAll(const std::string& listPath) {
-    auto began = std::chrono::steady_clock::now();
+    BeginLoad(listPath);
+    while (LoadNext()) {
+    }
+    return int(clips_.size());
+}
+
+void AudioClipLibrary::BeginLoad(const std::string& listPath) {
     clips_.clear();
     reportedMissing_.clear();
+    pending_.clear();
+    next_ = 0;
     loaded_ = true;
+    loadSeconds_ = 0;
     clipFilesRead_ = 0;
     nlohmann::json list;
     if (!DataFolder::ReadJson(listPath, list)) {
         LogWarning("Audio: no clip list; the game plays without sound clips");
-        return 0;
+        return;
     }
     auto names = list.is_object() ? list.find("clips") : list.end();
     if (!list.is_object() || names == list.end() || !names->is_array()) {
         LogWarning("Audio: " + listPath +
                    " has no \"clips\" list; the game plays without sound clips");
-        return 0;
+        return;
     }
-    // An output that plays sound gets every clip's samples now, at start-up, rather
-    // than at a clip's first play; one that plays nothing never needs them.
-    const bool makeSamples = AudioOutput().PlaysSamples();
     // A name given again is the same clip: its file is read and made once.
     std::set<std::string> named;
     size_t again = 0;
@@ -59,21 +65,32 @@ int AudioClipLibrary::LoadAll(const std::string& listPath) {
             ++again;
             continue;
         }
-        ++clipFilesRead_;
-        if (AudioClip c = SynthesiseClipFile(name)) {
-            if (makeSamples) c.Samples();
-            clips_[name] = c;
-        }
+        pending_.push_back(std::move(name));
     }
     if (again > 0)
         LogWarning("Audio: " + listPath + " names clips it named before " + std::to_string(again) +
                    " times; each is read once");
-    loadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    return int(clips_.size());
+}
+
+bool AudioClipLibrary::LoadNext() {
+    if (next_ >= pending_.size()) return false;
+    auto began = std::chrono::steady_clock::now();
+    const std::string& name = pending_[next_++];
+    ++clipFilesRead_;
+    if (AudioClip c = SynthesiseClipFile(name)) {
+        // An output that plays sound gets every clip's samples now, at start-up, rather
+        // than at a clip's first play; one that plays nothing never needs them.
+        if (AudioOutput().PlaysSamples()) c.Samples();
+        clips_[name] = c;
+    }
+    loadSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return next_ < pending_.size();
 }
 
 AudioClip AudioClipLibrary::Get(std::string_view name) {
     if (!loaded_) LoadAll();
+    while (LoadNext()) {
+    }
     auto it = clips_.find(std::string(name));
     if (it != clips_.end()) return it->second;
     bool& reported = reportedMissing_[std::string(name)];
@@ -101,6 +118,8 @@ size_t AudioClipLibrary::TotalBytes() const {
 void AudioClipLibrary::Clear() {
     clips_.clear();
     reportedMissing_.clear();
+    pending_.clear();
+    next_ = 0;
     loaded_ = false;
     loadSeconds_ = 0;
     clipFilesRead_ = 0;

@@ -237,6 +237,31 @@ TEST_CASE("an unknown clip name is none with one log line") {
     CHECK(log.Contains("no clip \"Sfx_Hit_02\""));
 }
 
+TEST_CASE("clips loaded one at a time are the list's, and a Get meanwhile loads the rest") {
+    ScratchAssets assets;
+    const std::string tone =
+        R"({"instruments": {"s": {"wave": "sine"}}, "voices": [{"instrument": "s", "notes": "C5:0.25"}]})";
+    assets.Write("audio/Clips.json", R"({"clips": ["One", "Broken", "Three"]})");
+    assets.Write("audio/One.json", tone);
+    assets.Write("audio/Broken.json", "{");
+    assets.Write("audio/Three.json", tone);
+    RecordingLogSink log;
+    AudioClipLibrary lib;
+    lib.BeginLoad();
+    CHECK(lib.Loaded());
+    CHECK(lib.Loading());
+    CHECK(lib.Names().empty());  // the list is read, nothing synthesised yet
+    CHECK(lib.LoadNext());
+    CHECK(lib.Names() == std::vector<std::string>{"One"});
+    CHECK(lib.Loading());
+    // Asked for a clip before the end: the rest loads first, the broken one logged.
+    CHECK(lib.Get("Three"));
+    CHECK_FALSE(lib.Loading());
+    CHECK_FALSE(lib.LoadNext());
+    CHECK(lib.Names() == std::vector<std::string>{"One", "Three"});
+    CHECK(log.Contains("Broken.json"));
+}
+
 TEST_CASE("a broken or missing clip file costs only that clip") {
     ScratchAssets assets;
     const std::string good =

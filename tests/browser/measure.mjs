@@ -8,7 +8,12 @@
 //   profile each time) and from the service worker's cache (a reload);
 // - frames per second during a run, against a bare WebGL2 clear of the same canvas
 //   size in the same browser (and the scene's resolution the game chose).
+// - where the time of a start goes: the page's and the game's steps ("tavrik:" marks,
+//   from the navigation to the first touch taken), medians over the runs.
 //   node tests/browser/measure.mjs          (after building the web preset)
+//     --runs N       cold loads and reloads to take the medians of (3)
+//     --timeline     every run's steps and game log lines, in order
+//     --loads-only   the loads alone, no frame rates
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -50,9 +55,54 @@ async function untilPlayable(page, timeout = 60000) {
   }
 }
 
+// Where the time of one start went: the page's marks ("tavrik:STEP") and the game's
+// log lines, each with its time since navigation, up to the first touch taken.
+async function timeline(page) {
+  return page.evaluate(() => {
+    const steps = performance.getEntriesByType("mark").filter((m) => m.name.startsWith("tavrik:"))
+      .map((m) => ({ time: m.startTime, step: m.name.slice(7) }));
+    const nav = performance.getEntriesByType("navigation")[0];
+    if (nav) steps.push({ time: nav.responseEnd, step: "page received" });
+    const log = (window.Module && Module.tavrik && Module.tavrik.log) || [];
+    for (const e of log) {
+      steps.push({ time: e.time, step: e.line });
+      if (e.line.includes("GA -> OnStartGame")) break;
+    }
+    return steps.sort((a, b) => a.time - b.time);
+  });
+}
+
+const showTimeline = process.argv.includes("--timeline");
+const loadsOnly = process.argv.includes("--loads-only");
+function printTimeline(title, steps) {
+  console.log(title);
+  for (const s of steps) console.log(`  ${s.time.toFixed(0).padStart(6)} ms  ${s.step}`);
+}
+
+// The steps of a start as the breakdown shows them, in their order; a step's name may
+// go on with its figure in parentheses ("Game built (21.5 ms)").
+const STEPS = ["page received", "page script", "runner.wasm downloaded", "downloads done",
+  "wasm ready", "main", "first frame", "Game preparing", "Game prepared", "Game loading",
+  "Game building", "Game built", "first touch taken"];
+function breakdown(title, timelines) {
+  console.log(`${title} (medians of ${timelines.length}; ms since navigation, and since the step before)`);
+  let before = 0;
+  for (const name of STEPS) {
+    const hits = timelines.map((t) => t.find((s) => s.step === name || s.step.startsWith(name + " (")))
+      .filter(Boolean);
+    if (!hits.length) continue;
+    const at = median(hits.map((h) => h.time));
+    const figures = hits.map((h) => /\(([\d.]+) ms/.exec(h.step)).filter(Boolean).map((f) => Number(f[1]));
+    const figure = figures.length ? ` (${median(figures).toFixed(1)} ms)` : "";
+    console.log(`  ${(name + figure).padEnd(40)} ${at.toFixed(0).padStart(6)} ms  +${(at - before).toFixed(0)}`);
+    before = at;
+  }
+}
+
 async function loads(browser, runs) {
   const cold = { first: [], playable: [], bytes: [], withWorker: [] };
   const cached = { first: [], playable: [] };
+  const steps = { cold: [], cached: [] };
   for (let i = 0; i < runs; i++) {
     const server = await startServer(SITE);
     const context = await browser.newContext(PHONE);
@@ -60,17 +110,21 @@ async function loads(browser, runs) {
     cold.playable.push(await untilPlayable(page));
     cold.first.push(await page.evaluate(() => tavrikPage.firstFrameMs));
     cold.bytes.push(server.bytesSent());
+    steps.cold.push(await timeline(page));
+    if (showTimeline) printTimeline(`cold load ${i + 1}:`, steps.cold[i]);
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 20000 });
     await page.waitForTimeout(500);
     cold.withWorker.push(server.bytesSent());
     await page.reload({ waitUntil: "commit" });
     cached.playable.push(await untilPlayable(page));
     cached.first.push(await page.evaluate(() => tavrikPage.firstFrameMs));
+    steps.cached.push(await timeline(page));
+    if (showTimeline) printTimeline(`from the cache ${i + 1}:`, steps.cached[i]);
     await context.close();
     await server.close();
   }
   const m = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) => [k, median(v)]));
-  return { cold: m(cold), cached: m(cached), runs };
+  return { cold: m(cold), cached: m(cached), runs, steps };
 }
 
 async function framesPerSecond(page, seconds) {
@@ -138,6 +192,7 @@ async function clearRate(browser) {
 }
 
 const kb = (n) => `${(n / 1000).toFixed(0)} kB`;
+const loadAtStart = os.loadavg();
 const browser = await launch();
 const server = await startServer(SITE);
 const url = server.url + "runner.html";
@@ -149,20 +204,28 @@ try {
   for (const r of [...files, { file: "total", ...total }])
     console.log(`${r.file.padEnd(26)} ${String(r.raw).padStart(11)} ${String(r.gzip).padStart(12)} ` +
       `${String(r.br).padStart(13)}`);
-  const times = await loads(browser, 3);
+  const runsAt = process.argv.indexOf("--runs");
+  const times = await loads(browser, runsAt > 0 ? Math.max(1, Number(process.argv[runsAt + 1]) || 3) : 3);
   console.log(`bytes on the wire, cold load until playable: ${times.cold.bytes} (${kb(times.cold.bytes)}); ` +
     `with the service worker's copy: ${times.cold.withWorker} (${kb(times.cold.withWorker)})`);
   console.log(`cold load: first frame ${times.cold.first.toFixed(0)} ms, playable ` +
     `${times.cold.playable.toFixed(0)} ms after navigation`);
   console.log(`from the service worker's cache: first frame ${times.cached.first.toFixed(0)} ms, ` +
     `playable ${times.cached.playable.toFixed(0)} ms after navigation (medians of ${times.runs})`);
-  const game = await gameRate(browser, url);
-  const clear = await clearRate(browser);
-  console.log(`a run: ${game.fps.toFixed(1)} frames per second, drawn at ${game.bufferRatio} pixels ` +
-    `per point (${game.width}x${game.height}), the scene at ${game.sceneRatio}; ` +
-    `a bare clear of ${clear.width}x${clear.height}: ` +
-    `${clear.fps.toFixed(1)}; ratio ${(game.fps / clear.fps).toFixed(2)}`);
-  console.log(`load: ${os.loadavg().map((l) => l.toFixed(1)).join(" ")} on ${os.cpus().length} cores`);
+  breakdown("where a cold load's time goes", times.steps.cold);
+  breakdown("where a load from the cache spends its time", times.steps.cached);
+  let game = null, clear = null;
+  if (!loadsOnly) {
+    game = await gameRate(browser, url);
+    clear = await clearRate(browser);
+    console.log(`a run: ${game.fps.toFixed(1)} frames per second, drawn at ${game.bufferRatio} pixels ` +
+      `per point (${game.width}x${game.height}), the scene at ${game.sceneRatio}; ` +
+      `a bare clear of ${clear.width}x${clear.height}: ` +
+      `${clear.fps.toFixed(1)}; ratio ${(game.fps / clear.fps).toFixed(2)}`);
+  }
+  const loads1 = (l) => l.map((x) => x.toFixed(1)).join(" ");
+  console.log(`load: ${loads1(loadAtStart)} at the start, ${loads1(os.loadavg())} at the end, ` +
+    `on ${os.cpus().length} cores`);
   fs.mkdirSync(ARTEFACTS, { recursive: true });
   fs.writeFileSync(path.join(ARTEFACTS, "measurements.json"),
     JSON.stringify({ files, total, times, game, clear, load: os.loadavg() }, null, 2));

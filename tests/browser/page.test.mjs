@@ -277,6 +277,38 @@ test("a tap starts the run of the level", async () => {
   await context.close();
 });
 
+// The page's and the game's steps of a start, by name: {step: ms since navigation}.
+function marks(page) {
+  return page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark")
+    .filter((m) => m.name.startsWith("tavrik:"))
+    .map((m) => [m.name.slice(7).replace(/ \(.*\)$/, ""), m.startTime])));
+}
+
+test("the game scene is made ready while the splash shows, and the start says when it is playable", async () => {
+  const context = await freshPhone();
+  const { page } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  const before = await marks(page);
+  // The page's own steps, in their order, up to the game's first frame.
+  const order = ["page script", "downloads done", "wasm ready", "main", "first frame"];
+  for (let i = 1; i < order.length; i++)
+    assert.ok(before[order[i - 1]] <= before[order[i]], `${order[i - 1]} before ${order[i]}`);
+  // The game scene's sounds and glyphs are started on while the boot scene shows its
+  // logo: before the loader asks for the scene, long before it is built.
+  for (const step of ["Game preparing", "Game loading", "Game building", "Game built"])
+    assert.ok(step in before, `no mark "${step}"`);
+  assert.ok(before["Game preparing"] <= before["first frame"], "asked for with the boot scene");
+  assert.ok(before["Game preparing"] < before["Game loading"]);
+  assert.ok(before["Game loading"] < before["Game building"]);
+  assert.equal("first touch taken" in before, false, "playable is not taken before a touch");
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 2);
+  await page.touchscreen.tap(195, 600);
+  await waitForLine(page, "GA -> OnStartGame", 5000);
+  const after = await marks(page);
+  assert.ok(after["first touch taken"] > before["Game built"], "the first touch taken is marked");
+  await context.close();
+});
+
 test("a drag reaches the game as one moving finger in device pixels, and steers", async () => {
   const context = await freshPhone();
   const { page } = await openGame(context, url);

@@ -33,8 +33,14 @@ struct Loader : Component {
 
 TEST_CASE("an async load reaches 0.9, holds there until allowed, then switches scenes") {
     TestWorld w;
-    w.engine.RegisterScene("Next",
-                           [](Scene& s) { s.CreateObject("new").AddComponent<Tracer>("new"); });
+    // Five steps of preparation, one a frame (no time for more in a slice).
+    w.engine.RegisterScene(
+        "Next", [](Scene& s) { s.CreateObject("new").AddComponent<Tracer>("new"); },
+        [](ScenePreparation& p) {
+            for (int i = 0; i < 5; ++i)
+                p.Add("step", [] { return false; });
+        });
+    w.engine.SetPreparationBudget(0);
     g_calls.clear();
     Scene* old = &w.scene();
     Loader& loader = old->CreateObject("loader").AddComponent<Loader>();
@@ -94,6 +100,93 @@ TEST_CASE(
     CHECK(op->IsDone());
     CHECK(frames > 1);  // asynchronous: not inside the first frame
     CHECK(w.engine.ActiveScene()->Name() == "Next");
+}
+
+namespace {
+// A scene whose preparation records its steps ("a" once, "b" three calls) and whose
+// builder records itself after them.
+int g_fills = 0;  // preparations filled
+
+void RegisterPrepared(TestWorld& w) {
+    g_fills = 0;
+    w.engine.RegisterScene(
+        "Next",
+        [](Scene& s) {
+            g_calls.push_back("build");
+            s.CreateObject("new").AddComponent<Tracer>("new");
+        },
+        [](ScenePreparation& p) {
+            ++g_fills;
+            p.Add("a", [] {
+                g_calls.push_back("a");
+                return false;
+            });
+            p.Add("b", [n = 0]() mutable {
+                g_calls.push_back("b");
+                return ++n < 3;
+            });
+        });
+}
+}  // namespace
+
+TEST_CASE("a scene prepared ahead makes its steps between frames and builds nothing until loaded") {
+    TestWorld w;
+    g_calls.clear();
+    RegisterPrepared(w);
+    CHECK(w.engine.PreparationProgress("Next") == 0.0f);
+    RecordingLogSink log;
+    CHECK_FALSE(w.engine.PrepareScene("Nowhere"));
+    CHECK(log.Contains("Nowhere"));
+
+    CHECK(g_fills == 0);  // registered, not started
+    REQUIRE(w.engine.PrepareScene("Next"));
+    CHECK(w.engine.PrepareScene("Next"));  // asked again: the same preparation
+    CHECK(g_fills == 1);
+    // The engine's first frame is shown without any of it.
+    w.step();
+    CHECK(g_calls.empty());
+    w.step();
+    CHECK(g_calls == std::vector<std::string>{"a", "b", "b", "b"});
+    CHECK(w.engine.PreparationProgress("Next") == 1.0f);
+    CHECK(w.engine.ActiveScene()->Name() == "Test");
+    w.step(3);
+    CHECK(g_calls.size() == 4);  // done steps are never called again
+
+    // Prepared: the load is over in its first frame, and activated in the next.
+    std::shared_ptr<SceneLoad> op = w.engine.LoadSceneAsync("Next");
+    REQUIRE(op);
+    op->allowSceneActivation = false;
+    w.step();
+    CHECK(op->Progress() == 0.9f);
+    CHECK(w.engine.ActiveScene()->Name() == "Test");
+    op->allowSceneActivation = true;
+    w.step();
+    CHECK(w.engine.ActiveScene()->Name() == "Next");
+    CHECK(g_calls == std::vector<std::string>{"a", "b", "b", "b", "build", "new.create"});
+    // The preparation went with the build: another load would prepare again.
+    CHECK(w.engine.PreparationProgress("Next") == 0.0f);
+}
+
+TEST_CASE("a scene built before its preparation ends makes the rest first, each step once") {
+    struct Case {
+        const char* name;
+        int framesPrepared;  // frames stepped after PrepareScene, one call a frame; -1: never asked
+    };
+    const Case cases[] = {
+        {"never prepared", -1}, {"prepared for no frame", 0}, {"halfway", 3}, {"fully", 10}};
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        TestWorld w;
+        w.engine.SetPreparationBudget(0);
+        g_calls.clear();
+        RegisterPrepared(w);
+        if (c.framesPrepared >= 0) {
+            REQUIRE(w.engine.PrepareScene("Next"));
+            w.step(c.framesPrepared);
+        }
+        REQUIRE(w.engine.LoadScene("Next"));
+        CHECK(g_calls == std::vector<std::string>{"a", "b", "b", "b", "build", "new.create"});
+    }
 }
 
 namespace {

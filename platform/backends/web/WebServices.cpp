@@ -99,7 +99,18 @@ EM_JS(void, TavrikWakeLock, (int on), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(void, TavrikMark, (const char* step), {
+    if (typeof performance != "undefined" && performance.mark)
+        performance.mark("tavrik:" + UTF8ToString(step));
+});
+// clang-format on
+
 }  // namespace
+
+void MarkTiming(const std::string& step) {
+    TavrikMark(step.c_str());
+}
 
 void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
     std::string text = StripRichText(line);

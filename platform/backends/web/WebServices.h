@@ -2,6 +2,7 @@
 // What the page offers beside drawing and input: the browser console for the log and
 // the analytics events (kept in memory too, where the page's tests read them; nothing
 // goes over the network), the vibration API for haptics, and the screen wake lock.
+#include <string>
 #include <string_view>
 
 #include "platform/Log.h"
@@ -24,6 +25,10 @@ class ConsoleAnalyticsSink : public Services::AnalyticsSink {
     static constexpr int kMaxKept = 2000;
     void Write(const Services::AnalyticsRecord& r) override;
 };
+
+// A step of the start-up as the performance mark "tavrik:STEP" (its time is the time
+// since navigation), beside the page's own marks; tests/browser/measure.mjs prints them.
+void MarkTiming(const std::string& step);
 
 // navigator.vibrate where the browser has it (phones' Chrome and Firefox; not Safari).
 class VibrationHaptics : public Services::HapticsBackend {
