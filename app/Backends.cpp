@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Time.h"
 #include "platform/backends/headless/HeadlessLoop.h"
 #include "platform/backends/headless/SilentAudio.h"
 #include "platform/backends/shared/openal/OpenAlAudio.h"
@@ -91,9 +92,17 @@ class WindowBackends : public RunBackends {
 class PageBackends : public RunBackends {
   public:
     const char* Name() const override { return "browser page"; }
-    bool Open(std::string& error) {
+    bool Open(Engine::Engine& engine, std::string& error) {
         if (!run_.Open(error)) return false;
-        Engine::SetAudioOutput(Engine::OpenSoundOutput());
+        // The sound output (a Web Audio context, which can take a tenth of a second to
+        // make) opens at the start of the second frame: the first is shown without
+        // waiting for it, and the boot scene plays nothing. The game scene's sounds are
+        // made after that frame's render, for the output then open.
+        engine.CallEachFrame([] {
+            if (Engine::Time::FrameCount() < 2) return true;
+            Engine::SetAudioOutput(Engine::OpenSoundOutput());
+            return false;
+        });
         Services::Haptics::SetBackend(std::make_unique<Engine::Web::VibrationHaptics>());
         Services::AnalyticsLog::SetDefaultFileEnabled(false);
         Services::AnalyticsLog::AddSink(&analytics_);
@@ -177,7 +186,7 @@ std::unique_ptr<RunBackends> ChooseBackends(Engine::Engine& engine, const Runner
     if (!options.headless) {
         auto page = std::make_unique<PageBackends>();
         std::string error;
-        if (page->Open(error)) return page;
+        if (page->Open(engine, error)) return page;
         Engine::LogWarning("runner: cannot draw in this page (" + error + ")");
         TavrikPageFailed(error.c_str());
         return nullptr;

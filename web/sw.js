@@ -33,6 +33,10 @@ self.addEventListener("activate", function (event) {
     return Promise.all(names.filter(function (n) {
       return n.indexOf(PREFIX) === 0 && n !== CACHE;
     }).map(function (n) { return caches.delete(n); }));
+  }).then(function () {
+    // The browser asks the network for the page while this worker is still starting,
+    // instead of after: a visit no longer waits for the two one after the other.
+    if (self.registration.navigationPreload) return self.registration.navigationPreload.enable();
   }).then(function () { return self.clients.claim(); }));
 });
 
@@ -41,8 +45,11 @@ self.addEventListener("fetch", function (event) {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === "navigate") {
     // The page from the network when there is one (it names the newest build's
-    // files); this build's page when there is none.
-    event.respondWith(fetch(request).catch(function () {
+    // files), asked for by the browser as the worker starts (navigation preload) where
+    // it can; this build's page when there is none.
+    event.respondWith(Promise.resolve(event.preloadResponse).then(function (preloaded) {
+      return preloaded || fetch(request);
+    }).catch(function () {
       return caches.open(CACHE).then(function (cache) { return cache.match(PAGE); });
     }));
     return;
