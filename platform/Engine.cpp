@@ -89,8 +89,16 @@ float Engine::PreparationProgress(const std::string& name) const {
 void Engine::AdvancePreparations() {
     for (auto& [name, p] : preparations_) {
         if (p.steps->Done() || Time::FrameCount() < p.fromFrame) continue;
-        // One at a time, in the order of their names: the slice is the frame's.
-        p.steps->RunFor(prepareBudget_);
+        // One at a time, in the order of their names: the slice is the frame's. A load
+        // that waits for the scene has nothing else to wait for: the rest is made now.
+        bool awaited = std::any_of(loads_.begin(), loads_.end(),
+                                   [&n = name](const std::shared_ptr<SceneLoad>& op) {
+                                       return !op->done_ && op->name_ == n;
+                                   });
+        if (awaited)
+            p.steps->RunAll();
+        else
+            p.steps->RunFor(prepareBudget_);
         if (p.steps->Done() && !p.reported) {
             p.reported = true;
             Timing(name + " prepared (" + FormatFixed(p.steps->SecondsSpent() * 1000.0, 1) +

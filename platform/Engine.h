@@ -71,9 +71,10 @@ class Engine {
 
     // Starts preparing a registered scene ahead of its load: its steps run a slice of
     // each frame, after the render, from the next frame on (never in the engine's
-    // first frame, which is shown as soon as it can be). Building the scene runs what
-    // is left first; the preparation then goes with the build. Asking again while one
-    // runs changes nothing. False for an unknown name.
+    // first frame, which is shown as soon as it can be); once an asynchronous load of
+    // the scene waits for them, the rest run in the next slice at once. Building the
+    // scene runs what is left first; the preparation then goes with the build. Asking
+    // again while one runs changes nothing. False for an unknown name.
     bool PrepareScene(const std::string& name);
     // How far the scene's preparation is, 0..1: 1 once done or with nothing to do, 0
     // while not started.

@@ -79,23 +79,28 @@ function printTimeline(title, steps) {
   for (const s of steps) console.log(`  ${s.time.toFixed(0).padStart(6)} ms  ${s.step}`);
 }
 
-// The steps of a start as the breakdown shows them, in their order; a step's name may
-// go on with its figure in parentheses ("Game built (21.5 ms)").
+// The steps of a start the breakdown shows; a step's name may go on with its figure in
+// parentheses ("Game built (21.5 ms)").
 const STEPS = ["page received", "page script", "runner.wasm downloaded", "downloads done",
   "wasm ready", "main", "first frame", "Game preparing", "Game prepared", "Game loading",
   "Game building", "Game built", "first touch taken"];
 function breakdown(title, timelines) {
   console.log(`${title} (medians of ${timelines.length}; ms since navigation, and since the step before)`);
-  let before = 0;
+  const rows = [];
   for (const name of STEPS) {
     const hits = timelines.map((t) => t.find((s) => s.step === name || s.step.startsWith(name + " (")))
       .filter(Boolean);
     if (!hits.length) continue;
-    const at = median(hits.map((h) => h.time));
     const figures = hits.map((h) => /\(([\d.]+) ms/.exec(h.step)).filter(Boolean).map((f) => Number(f[1]));
-    const figure = figures.length ? ` (${median(figures).toFixed(1)} ms)` : "";
-    console.log(`  ${(name + figure).padEnd(40)} ${at.toFixed(0).padStart(6)} ms  +${(at - before).toFixed(0)}`);
-    before = at;
+    rows.push({ name: name + (figures.length ? ` (${median(figures).toFixed(1)} ms)` : ""),
+      at: median(hits.map((h) => h.time)) });
+  }
+  // In the order they came in (the game scene's preparation starts before the first frame).
+  rows.sort((a, b) => a.at - b.at);
+  let before = 0;
+  for (const r of rows) {
+    console.log(`  ${r.name.padEnd(40)} ${r.at.toFixed(0).padStart(6)} ms  +${(r.at - before).toFixed(0)}`);
+    before = r.at;
   }
 }
 

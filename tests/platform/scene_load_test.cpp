@@ -167,6 +167,23 @@ TEST_CASE("a scene prepared ahead makes its steps between frames and builds noth
     CHECK(w.engine.PreparationProgress("Next") == 0.0f);
 }
 
+TEST_CASE("a load waiting for a scene's preparation has the rest made in the next slice") {
+    TestWorld w;
+    w.engine.SetPreparationBudget(0);  // one call a slice while nobody waits
+    g_calls.clear();
+    RegisterPrepared(w);
+    REQUIRE(w.engine.PrepareScene("Next"));
+    w.step(2);  // the first frame makes nothing, the second one call
+    CHECK(g_calls == std::vector<std::string>{"a"});
+    std::shared_ptr<SceneLoad> op = w.engine.LoadSceneAsync("Next");
+    REQUIRE(op);
+    op->allowSceneActivation = false;
+    w.step();
+    CHECK(g_calls == std::vector<std::string>{"a", "b", "b", "b"});
+    CHECK(op->Progress() == 0.9f);
+    CHECK(w.engine.ActiveScene()->Name() == "Test");
+}
+
 TEST_CASE("a scene built before its preparation ends makes the rest first, each step once") {
     struct Case {
         const char* name;
