@@ -38,6 +38,26 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// "47,0,34,0": top, right, bottom and left, each from 0 to 400 points.
+bool ParseSafeArea(const std::string& text, Engine::SafeAreaInsets& out) {
+    float sides[4] = {};
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = text.find(',', at);
+        if ((i < 3) != (end != std::string::npos)) return false;
+        std::string part = text.substr(at, i < 3 ? end - at : std::string::npos);
+        if (part.empty() || part[0] == '-' || part[0] == '+' || part[0] == ' ') return false;
+        errno = 0;
+        char* stop = nullptr;
+        double v = std::strtod(part.c_str(), &stop);
+        if (errno != 0 || *stop != '\0' || !std::isfinite(v) || v < 0 || v > 400) return false;
+        sides[i] = static_cast<float>(v);
+        at = end + 1;
+    }
+    out = {sides[0], sides[1], sides[2], sides[3]};
+    return true;
+}
+
 bool ParseSeconds(const std::string& text, float& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -83,6 +103,10 @@ const std::vector<Flag>& Flags() {
          [](const std::string& v, RunnerOptions& o) {
              return ParseWindowSize(v, o.windowWidth, o.windowHeight);
          }},
+        {"--safe-area", "T,R,B,L",
+         "keep controls and texts this many points from the top, right,\n"
+         "                   bottom and left edges, as under a phone's notch (default 0,0,0,0)",
+         [](const std::string& v, RunnerOptions& o) { return ParseSafeArea(v, o.safeArea); }},
         {"--screenshot", "FILE",
          "write the last frame as a PNG (with --frames N; default 60 frames)",
          [](const std::string& v, RunnerOptions& o) {

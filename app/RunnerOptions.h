@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input/Input.h"
+
 namespace Tavrik::App {
 
 struct RunnerOptions {
@@ -12,6 +14,7 @@ struct RunnerOptions {
     float fixedStep = 1.0f / 60.0f;  // seconds per frame of a headless run
     int windowWidth = 540;           // --window WxH, in screen points
     int windowHeight = 960;
+    Engine::SafeAreaInsets safeArea;   // --safe-area T,R,B,L: the device's edges, in points
     std::string screenshot;            // --screenshot FILE.png: the last frame of a windowed run
     std::string inputScript;           // --input-script FILE: input fed from a JSON script
     std::string recordInput;           // --record-input FILE: what the player did, as a script

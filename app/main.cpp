@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Time.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptFile.h"
 #include "platform/render/Font.h"
@@ -234,6 +235,8 @@ int Run(const App::RunnerOptions& options) {
         RegisterGameScenes(engine);
         timings.Mark("scenes registered");
         std::unique_ptr<App::RunBackends> backends = App::ChooseBackends(engine, options);
+        // A browser's page reports its own insets every frame; elsewhere they are asked for.
+        Engine::Input::SetSafeArea(options.safeArea);
         if (backends)
             ReducedMotion::Set(ReducedMotionSetting::FollowSystemOnFirstStart(
                 backends->SystemPrefersReducedMotion()));

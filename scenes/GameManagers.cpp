@@ -24,6 +24,7 @@
 #include "player/CameraController.h"
 #include "scenes/GameContent.h"
 #include "scenes/Views.h"
+#include "screens/ScreenFit.h"
 #include "storage/GameSettingsManager.h"
 #include "storage/InventoryManager.h"
 #include "storage/PlayerStatsManager.h"
@@ -107,6 +108,8 @@ void BuildGameScene(Engine::Scene& scene) {
     camera.AddComponent<GradientSky>().SetGradient(
         Gradient({{skyTop, 0}, {skyMiddle, 0.55f}, {skyHorizon, 1}}, {}));
     camera.AddComponent<CameraController>();
+    // A wide screen sees the road through a narrower lens from closer by.
+    camera.AddComponent<LandscapeFraming>();
     RenderSettings& look = RenderSettings::Of(scene);
     look.fogColor = skyHorizon;
     look.fogStartDistance = 70;

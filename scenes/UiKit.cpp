@@ -3,11 +3,13 @@
 #include "feedback/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "screens/ScreenFit.h"
 
 namespace Tavrik::Ui {
 
@@ -29,6 +31,24 @@ GameObject& Fill(Scene& scene, const std::string& name, Transform* parent, float
     r.Stretch();
     r.SetSizeDelta({-2 * inset, -2 * inset});
     return o;
+}
+
+GameObject& SafeArea(Scene& scene, Transform* parent) {
+    GameObject& o = Fill(scene, "SafeArea", parent);
+    o.AddComponent<SafeAreaFrame>();
+    return o;
+}
+
+void InLandscape(OrientationPlaces& places, GameObject& o, const Place& p, float scale) {
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) return;
+    OrientationPlaces::Placement at;
+    at.anchorMin = at.anchorMax = p.anchor;
+    at.pivot = p.pivot;
+    at.anchoredPosition = p.at;
+    at.sizeDelta = p.size;
+    at.scale = {scale, scale};
+    places.Add(*rt, at);
 }
 
 Image& Panel(Scene& scene, const std::string& name, Transform* parent, const Place& p, Color c,
@@ -59,16 +79,23 @@ ButtonParts MakeButton(Scene& scene, const std::string& name, Transform* parent,
     GameObject& root = Node(scene, name, parent, p);
     parts.root = &root;
     Transform* rt = &root.GetTransform();
-    // The shadow is part of the look only; the face takes the touches.
-    Panel(scene, "Shadow", rt, {{0.5f, 0.5f}, {0, -12}, p.size}, Color(0, 0, 0, 0.28f));
+    // The shadow is part of the look only; the face takes the touches. Both, and the
+    // caption, follow the button's size (a landscape place may change it).
+    GameObject& shadow = Fill(scene, "Shadow", rt);
+    shadow.GetComponent<RectTransform>()->SetAnchoredPosition({0, -12});
+    shadow.AddComponent<Image>("panel", Color(0, 0, 0, 0.28f)).raycastTarget = false;
     GameObject& faceObj = Fill(scene, "Face", rt);
     parts.face = &faceObj.AddComponent<Image>("button", face);
     parts.button = &faceObj.AddComponent<Button>();
     parts.button->targetGraphic = parts.face;
-    if (!caption.empty())
-        parts.caption = &Text(scene, "Caption", &faceObj.GetTransform(),
-                              {{0.5f, 0.5f}, {0, 4}, {p.size.x - 40, p.size.y - 20}}, caption,
-                              captionSize, Palette::kWhite);
+    if (!caption.empty()) {
+        parts.caption = &Text(scene, "Caption", &faceObj.GetTransform(), {}, caption, captionSize,
+                              Palette::kWhite);
+        RectTransform& c = *parts.caption->GetRectTransform();
+        c.Stretch();
+        c.SetSizeDelta({-40, -20});
+        c.SetAnchoredPosition({0, 4});
+    }
     parts.button->onClick.Subscribe(parts.button, [soundKind, fn = std::move(onClick)] {
         AudioManager::Click(soundKind);
         if (fn) fn();
@@ -81,6 +108,12 @@ void FitCanvasToScreen::Apply() {
     if (!c) return;
     Vec2 screen = c->ScreenSize();
     if (screen.x <= 0 || screen.y <= 0) return;
+    if (ScreenFit::IsLandscape(screen)) {
+        c->scaleWithScreen = false;
+        c->constantScaleFactor = ScreenFit::LandscapeScale(screen, Input::ScreenDpiScale());
+        return;
+    }
+    c->scaleWithScreen = true;
     float designAspect = c->referenceResolution.x / c->referenceResolution.y;
     c->matchWidthOrHeight = screen.x / screen.y > designAspect ? 1.0f : 0.0f;
 }

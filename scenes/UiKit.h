@@ -18,6 +18,10 @@ class TextLabel;
 class Transform;
 }  // namespace Tavrik::Engine
 
+namespace Tavrik {
+class OrientationPlaces;
+}
+
 namespace Tavrik::Ui {
 
 namespace Palette {
@@ -52,6 +56,12 @@ Engine::GameObject& Node(Engine::Scene& scene, const std::string& name, Engine::
 // Fills the parent, inset by `inset` on every side.
 Engine::GameObject& Fill(Engine::Scene& scene, const std::string& name, Engine::Transform* parent,
                          float inset = 0);
+// Fills the parent less the safe area's insets (ScreenFit.h): a view's controls and
+// texts go in here, its backdrop under the parent.
+Engine::GameObject& SafeArea(Engine::Scene& scene, Engine::Transform* parent);
+// `o` stands at `p`, `scale` times its size, on a landscape screen (and where it
+// stands now in portrait).
+void InLandscape(OrientationPlaces& places, Engine::GameObject& o, const Place& p, float scale = 1);
 // A rounded panel (a named sprite reads as rounded) or, with rounded false, a plain one.
 Engine::Image& Panel(Engine::Scene& scene, const std::string& name, Engine::Transform* parent,
                      const Place& p, Engine::Color c, bool rounded = true);
@@ -71,8 +81,10 @@ ButtonParts MakeButton(Engine::Scene& scene, const std::string& name, Engine::Tr
                        const Place& p, Engine::Color face, const std::string& caption,
                        float captionSize, int soundKind, std::function<void()> onClick);
 
-// Keeps a canvas's whole 1080 x 1920 design column on screen: the height decides on
-// screens wider than the design's shape, the width on narrower ones.
+// Keeps a canvas's whole 1080 x 1920 design column on a portrait screen: the height
+// decides on screens wider than the design's shape, the width on narrower ones. A
+// landscape screen gets a canvas at least 1080 units tall whose unit is at most half a
+// point (ScreenFit.h), for the views' landscape places.
 class FitCanvasToScreen : public Engine::Component {
   public:
     FitCanvasToScreen() { wantsAfterFrame_ = false; }

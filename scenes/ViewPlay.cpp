@@ -15,6 +15,7 @@
 #include "screens/HitFlash.h"
 #include "screens/Icons.h"
 #include "screens/MetaButtonController.h"
+#include "screens/ScreenFit.h"
 #include "screens/TextBacking.h"
 #include "screens/UIManager.h"
 #include "screens/ViewPlayController.h"
@@ -52,11 +53,11 @@ struct UpgradeCard {
     TextLabel* price = nullptr;
 };
 
-UpgradeCard MakeUpgradeCard(Scene& scene, Transform* panel, const char* name, float x,
+UpgradeCard MakeUpgradeCard(Scene& scene, Transform* tray, const char* name, float x,
                             const char* title, const std::string& icon,
                             std::function<void(ViewPlayController&)> click,
                             Ref<ViewPlayController> ctl) {
-    ButtonParts b = MakeButton(scene, name, panel, {{0.5f, 0}, {x, 170}, {300, 400}, {0.5f, 0}},
+    ButtonParts b = MakeButton(scene, name, tray, {{0.5f, 0}, {x, 30}, {300, 400}, {0.5f, 0}},
                                kUpgradeActive.color, "", 0, 1, [ctl, click] {
                                    if (ViewPlayController* c = ctl.Get()) click(*c);
                                });
@@ -117,6 +118,8 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.spMetaButtonDeactive = kUpgradeInactive;
     Ref<ViewPlayController> ctl = &c;
     BuildHitFlash(scene, t);
+    t = &SafeArea(scene, t).GetTransform();
+    OrientationPlaces& places = *canvas->GetGameObject().GetComponent<OrientationPlaces>();
 
     // Top bar: pause and home on the left, the wallet on the right.
     MakeButton(scene, "ButtonPause", t, {{0, 1}, {40, -40}, {150, 150}, {0, 1}}, kChrome,
@@ -142,15 +145,21 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
 
     // Progress: the level, a bar to the next one and the next level's badge, in one
     // row that never covers the road ahead: over the bottom edge during a run (the
-    // road there is behind the character) and just over the upgrade cards before it.
-    // Sized so that "LEVEL 99999" and "100000" fit at full size on the narrowest
-    // portrait column (1080 units).
-    GameObject& row =
-        Node(scene, "Progress", t, {{0.5f, 0}, {0, kProgressRunY}, {kProgressRowWidth, 120}});
+    // road there is behind the character) and, before it, just over the upgrade cards
+    // (in landscape: right of the character, across from the hint). The row stands in
+    // one of two places and fills it. Sized so that "LEVEL 99999" and "100000" fit
+    // at full size on the narrowest portrait column (1080 units).
+    const Vec2 rowSize{kProgressRowWidth, 120};
+    GameObject& startPlace =
+        Node(scene, "ProgressStartPlace", t, {{0.5f, 0}, {0, kProgressStartY}, rowSize});
+    InLandscape(places, startPlace, {{0.78f, 0.5f}, {0, 160}, rowSize}, 0.85f);
+    GameObject& runPlace =
+        Node(scene, "ProgressRunPlace", t, {{0.5f, 0}, {0, kProgressRunY}, rowSize});
+    GameObject& row = Fill(scene, "Progress", &runPlace.GetTransform());
     Transform* rowT = &row.GetTransform();
     c.trProgress = row.GetComponent<RectTransform>();
-    c.fProgressStartY = kProgressStartY;
-    c.fProgressRunY = kProgressRunY;
+    c.trProgressStartPlace = startPlace.GetComponent<RectTransform>();
+    c.trProgressRunPlace = runPlace.GetComponent<RectTransform>();
     // "LEVEL N" is white over the snow and the start line: a dark pill of its own
     // under it (made first, so drawn first), as wide as its text.
     Image& fromPill = Panel(scene, "LevelFromPill", rowT, {}, kHintPill);
@@ -197,6 +206,9 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     // level's first touch. Where keys can steer (a desktop) it names them too.
     GameObject& helper =
         Node(scene, "ControlsHelper", t, {{0.5f, kHintHeight}, {0, 0}, {900, 330}, {0.5f, 0}});
+    // In landscape the character stands in the middle with the road's far end over its
+    // head: the hint goes beside it, on the left.
+    InLandscape(places, helper, {{0.24f, 0.5f}, {0, 0}, {900, 330}, {0.5f, 0}}, 0.85f);
     Transform* ht = &helper.GetTransform();
     Image& hand =
         Panel(scene, "Hand", ht, {{0.5f, 1}, {0, 0}, {140, 140}, {0.5f, 1}}, Color(1, 1, 1, 0.95f));
@@ -220,11 +232,18 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.goControlsHelpers = &helper;
 
     // The meta panel, until the first touch: three upgrades on a tray (the start
-    // platform's arrows stay under it) and the gear.
+    // platform's arrows stay under it) and the gear. In landscape the cards are smaller
+    // and lower, under the character's feet, on a tray as wide as the arrows.
     GameObject& meta = Fill(scene, "MetaPanel", t);
     Transform* mt = &meta.GetTransform();
     c.trMetaPanelLevelStart = meta.GetComponent<RectTransform>();
-    Panel(scene, "Tray", mt, {{0.5f, 0}, {0, 140}, {1160, 460}, {0.5f, 0}}, kTray);
+    const Vec2 traySize{1160, 460};
+    GameObject& upgrades = Node(scene, "Upgrades", mt, {{0.5f, 0}, {0, 140}, traySize, {0.5f, 0}});
+    InLandscape(places, upgrades, {{0.5f, 0}, {0, 30}, traySize, {0.5f, 0}}, 0.8f);
+    Transform* tray = &upgrades.GetTransform();
+    GameObject& trayBack = Fill(scene, "Tray", tray);
+    trayBack.AddComponent<Image>("panel", kTray).raycastTarget = false;
+    InLandscape(places, trayBack, {{0.5f, 0.5f}, {0, 0}, {traySize.x + 700, traySize.y}});
     struct CardRow {
         Upgrade upgrade;
         const char* name;
@@ -242,7 +261,7 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
     for (const CardRow& cardRow : cards) {
         Upgrade u = cardRow.upgrade;
         UpgradeCard card = MakeUpgradeCard(
-            scene, mt, cardRow.name, cardRow.x, cardRow.title,
+            scene, tray, cardRow.name, cardRow.x, cardRow.title,
             Icons::Icon(cardRow.icon, cardRow.iconFallback),
             [u](ViewPlayController& v) { v.OnBtnUpgradeClick(u); }, ctl);
         ViewPlayController::UpgradeButtonFields f = ViewPlayController::FieldsOf(u);

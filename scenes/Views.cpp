@@ -27,6 +27,7 @@
 #include "screens/Icons.h"
 #include "screens/KeyboardControls.h"
 #include "screens/SaveNotice.h"
+#include "screens/ScreenFit.h"
 #include "screens/SettingsToggle.h"
 #include "screens/UIManager.h"
 #include "screens/ViewFinishController.h"
@@ -73,6 +74,11 @@ class PlateEdgeFade : public Component {
         group->alpha = Clamp01((goneAt - y) / (goneAt - solidUntil));
     }
 };
+
+// The places that differ in landscape, kept on the canvas.
+OrientationPlaces& Places(Transform* canvas) {
+    return *canvas->GetGameObject().GetComponent<OrientationPlaces>();
+}
 
 // A full-screen view under the canvas, hidden at start, with a fade.
 ScreenView& MakeView(Scene& scene, const char* name, Transform* canvas) {
@@ -123,19 +129,35 @@ void BuildMainView(Scene& scene, Transform* canvas, UIManager& ui) {
     ScreenView& view = MakeView(scene, "ViewMain", canvas);
     Transform* t = &view.GetTransform();
     Dim(scene, t, Color(0.04f, 0.06f, 0.14f, 0.35f));
+    t = &SafeArea(scene, t).GetTransform();
     auto& c = view.GetGameObject().AddComponent<ViewMainController>();
     c.BindView(view);
     ui.viewMain = &view;
+    OrientationPlaces& places = Places(canvas);
 
-    Text(scene, "Title", t, {{0.5f, 1}, {0, -330}, {1000, 190}}, "TAVRIK", 170, P::kGold);
-    Text(scene, "Subtitle", t, {{0.5f, 1}, {0, -480}, {1000, 110}}, "RUNNER", 96, P::kWhite);
-    Text(scene, "Hint", t, {{0.5f, 0}, {0, 560}, {980, 80}}, "DRAG TO STEER, GROW, BREAK THE LINES",
-         44, Color(1, 1, 1, 0.9f));
+    // Landscape: the same column, closer together (the screen is 1080 units tall).
+    InLandscape(
+        places,
+        Text(scene, "Title", t, {{0.5f, 1}, {0, -330}, {1000, 190}}, "TAVRIK", 170, P::kGold)
+            .GetGameObject(),
+        {{0.5f, 1}, {0, -190}, {1000, 190}});
+    InLandscape(
+        places,
+        Text(scene, "Subtitle", t, {{0.5f, 1}, {0, -480}, {1000, 110}}, "RUNNER", 96, P::kWhite)
+            .GetGameObject(),
+        {{0.5f, 1}, {0, -340}, {1000, 110}});
+    InLandscape(places,
+                Text(scene, "Hint", t, {{0.5f, 0}, {0, 560}, {980, 80}},
+                     "DRAG TO STEER, GROW, BREAK THE LINES", 44, Color(1, 1, 1, 0.9f))
+                    .GetGameObject(),
+                {{0.5f, 0}, {0, 400}, {980, 80}});
     Ref<ViewMainController> ctl = &c;
-    MakeButton(scene, "ButtonPlay", t, {{0.5f, 0}, {0, 360}, {640, 200}}, P::kGreen,
-               Icons::WithIcon(Icons::Id::Play, "PLAY"), 110, 0, [ctl] {
-                   if (ViewMainController* m = ctl.Get()) m->OnButtonPlayClick();
-               });
+    ButtonParts play =
+        MakeButton(scene, "ButtonPlay", t, {{0.5f, 0}, {0, 360}, {640, 200}}, P::kGreen,
+                   Icons::WithIcon(Icons::Id::Play, "PLAY"), 110, 0, [ctl] {
+                       if (ViewMainController* m = ctl.Get()) m->OnButtonPlayClick();
+                   });
+    InLandscape(places, *play.root, {{0.5f, 0}, {0, 160}, {640, 200}});
     GearButton(scene, t, {{1, 1}, {-40, -40}, {150, 150}, {1, 1}}, ui);
 }
 
@@ -143,6 +165,7 @@ void BuildLoadingView(Scene& scene, Transform* canvas, UIManager& ui) {
     ScreenView& view = MakeView(scene, "ViewLoading", canvas);
     Transform* t = &view.GetTransform();
     Dim(scene, t, P::kInk);
+    t = &SafeArea(scene, t).GetTransform();
     view.GetGameObject().AddComponent<ViewLoadingController>().BindView(view);
     ui.viewLoading = &view;
     Text(scene, "Title", t, {{0.5f, 0.5f}, {0, 150}, {1000, 190}}, "TAVRIK", 170, P::kGold);
@@ -214,6 +237,14 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     ScreenView& view = MakeView(scene, "ViewFinish", canvas);
     Transform* t = &view.GetTransform();
     Dim(scene, t);
+    t = &SafeArea(scene, t).GetTransform();
+    OrientationPlaces& places = Places(canvas);
+    // Landscape: the title, the earnings and the button on the left, the board on the
+    // right; after a loss the run's story on the left, the retry and the tip on the right.
+    auto landscape = [&places](Component& part, const Place& p, float scale = 1) {
+        InLandscape(places, part.GetGameObject(), p, scale);
+    };
+    constexpr float kLeft = 0.28f, kRight = 0.73f;
     auto& c = view.GetGameObject().AddComponent<ViewFinishController>();
     c.BindView(view);
     c.listQuotes = LoseLines();
@@ -230,31 +261,45 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.confetti = &Fill(scene, "Confetti", wt).AddComponent<ConfettiBurst>();
     c.textWinTitle =
         &Text(scene, "Level", wt, {{0.5f, 1}, {0, -190}, {900, 100}}, "LEVEL", 84, P::kGold);
-    Text(scene, "Complete", wt, {{0.5f, 1}, {0, -320}, {1000, 150}}, "COMPLETE!", 130, P::kWhite);
-    Panel(scene, "EarningsPill", wt, {{0.5f, 1}, {0, -480}, {560, 130}}, Color(0, 0, 0, 0.35f));
+    landscape(*c.textWinTitle, {{kLeft, 1}, {0, -170}, {900, 100}});
+    landscape(Text(scene, "Complete", wt, {{0.5f, 1}, {0, -320}, {1000, 150}}, "COMPLETE!", 130,
+                   P::kWhite),
+              {{kLeft, 1}, {0, -300}, {1000, 150}});
+    landscape(
+        Panel(scene, "EarningsPill", wt, {{0.5f, 1}, {0, -480}, {560, 130}}, Color(0, 0, 0, 0.35f)),
+        {{kLeft, 1}, {0, -460}, {560, 130}});
     c.textEarnings =
         &Text(scene, "Earnings", wt, {{0.5f, 1}, {0, -480}, {520, 110}}, "+$0", 84, P::kGold);
-    Text(scene, "Ranking", wt, {{0.5f, 1}, {0, -605}, {800, 70}},
-         Icons::WithIcon(Icons::Id::Trophy, "TOP RUNNERS"), 52, P::kGold);
+    landscape(*c.textEarnings, {{kLeft, 1}, {0, -460}, {520, 110}});
+    landscape(Text(scene, "Ranking", wt, {{0.5f, 1}, {0, -605}, {800, 70}},
+                   Icons::WithIcon(Icons::Id::Trophy, "TOP RUNNERS"), 52, P::kGold),
+              {{kRight, 1}, {0, -70}, {800, 70}});
     GameObject& board = BuildLeaderBoard(scene, wt);
+    InLandscape(places, board, {{kRight, 0.5f}, {0, -40}, {820, 840}}, 0.85f);
     auto& showBoard = win.AddComponent<ActivateWithView>();
     showBoard.target = &board;
     showBoard.Bind(view);
-    MakeButton(scene, "ButtonNext", wt, {{0.5f, 0}, {0, 210}, {640, 190}}, P::kGreen,
-               Icons::WithIcon(Icons::Id::Play, "NEXT LEVEL"), 84, 0, play);
+    ButtonParts next =
+        MakeButton(scene, "ButtonNext", wt, {{0.5f, 0}, {0, 210}, {640, 190}}, P::kGreen,
+                   Icons::WithIcon(Icons::Id::Play, "NEXT LEVEL"), 82, 0, play);
+    InLandscape(places, *next.root, {{kLeft, 0}, {0, 150}, {640, 190}});
 
     GameObject& lose = Fill(scene, "LoseContent", t);
     lose.SetActive(false);
     Transform* lt = &lose.GetTransform();
-    Text(scene, "Failed", lt, {{0.5f, 0.5f}, {0, 330}, {900, 100}}, "LEVEL FAILED", 72,
-         Color(1, 0.62f, 0.55f, 1));
+    landscape(Text(scene, "Failed", lt, {{0.5f, 0.5f}, {0, 330}, {900, 100}}, "LEVEL FAILED", 72,
+                   Color(1, 0.62f, 0.55f, 1)),
+              {{kLeft, 0.5f}, {0, 270}, {900, 100}});
     c.textHeaderTitle = &Text(scene, "Quote", lt, {{0.5f, 0.5f}, {0, 160}, {1000, 170}},
                               LoseLines()[0], 120, P::kWhite);
+    landscape(*c.textHeaderTitle, {{kLeft, 0.5f}, {0, 100}, {1000, 170}});
     // How far the run got: the share of the road on a bar, and the best line so far.
     c.textLoseProgress = &Text(scene, "Progress", lt, {{0.5f, 0.5f}, {0, 20}, {900, 80}},
                                "0% OF THE ROAD", 60, P::kWhite);
+    landscape(*c.textLoseProgress, {{kLeft, 0.5f}, {0, -40}, {900, 80}});
     Image& track = Panel(scene, "ProgressTrack", lt, {{0.5f, 0.5f}, {0, -50}, {720, 40}},
                          Color(0, 0, 0, 0.5f));
+    landscape(track, {{kLeft, 0.5f}, {0, -110}, {720, 40}});
     GameObject& fill = Fill(scene, "Fill", &track.GetTransform());
     fill.AddComponent<Image>("bar", P::kOrange).raycastTarget = false;
     Slider& bar = track.GetGameObject().AddComponent<Slider>();
@@ -263,10 +308,14 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.sliderLoseProgress = &bar;
     c.textLoseBest =
         &Text(scene, "Best", lt, {{0.5f, 0.5f}, {0, -120}, {900, 70}}, "", 52, P::kGold);
-    MakeButton(scene, "ButtonRetry", lt, {{0.5f, 0.5f}, {0, -300}, {640, 200}}, P::kOrange,
-               Icons::WithIcon(Icons::Id::Retry, "TRY AGAIN"), 96, 0, play);
+    landscape(*c.textLoseBest, {{kLeft, 0.5f}, {0, -180}, {900, 70}});
+    ButtonParts retry =
+        MakeButton(scene, "ButtonRetry", lt, {{0.5f, 0.5f}, {0, -300}, {640, 200}}, P::kOrange,
+                   Icons::WithIcon(Icons::Id::Retry, "TRY AGAIN"), 90, 0, play);
+    InLandscape(places, *retry.root, {{kRight, 0.5f}, {0, 80}, {640, 200}});
     c.textLoseTip = &Text(scene, "Tip", lt, {{0.5f, 0.5f}, {0, -480}, {960, 120}}, "", 46,
                           Color(1, 1, 1, 0.9f));
+    landscape(*c.textLoseTip, {{kRight, 0.5f}, {0, -130}, {960, 120}});
     c.listTips = LoseTips();
     c.winPanelScreen = &win;
     c.losePanelScreen = &lose;
@@ -312,6 +361,7 @@ void BuildSettingsView(Scene& scene, Transform* canvas, UIManager& ui) {
     ScreenView& view = MakeView(scene, "ViewSettings", canvas);
     Transform* t = &view.GetTransform();
     Dim(scene, t);
+    t = &SafeArea(scene, t).GetTransform();
     view.GetGameObject().AddComponent<ViewSettingsController>().BindView(view);
     ui.viewSettings = &view;
     Image& panel =
@@ -345,24 +395,37 @@ void BuildPauseView(Scene& scene, Transform* canvas, UIManager& ui) {
     ScreenView& view = MakeView(scene, "ViewPause", canvas);
     Transform* t = &view.GetTransform();
     Dim(scene, t);
+    t = &SafeArea(scene, t).GetTransform();
     auto& c = view.GetGameObject().AddComponent<ViewPauseController>();
     c.view = &view;
     Ref<ViewPauseController> ctl = &c;
-    Text(scene, "Paused", t, {{0.5f, 0.5f}, {0, 380}, {900, 170}}, "PAUSED", 140, P::kWhite);
-    MakeButton(scene, "ButtonResume", t, {{0.5f, 0.5f}, {0, 60}, {640, 200}}, P::kGreen,
-               Icons::WithIcon(Icons::Id::Play, "RESUME"), 100, 0, [ctl] {
-                   if (ViewPauseController* p = ctl.Get()) p->OnButtonResumeClick();
-               });
-    MakeButton(scene, "ButtonExit", t, {{0.5f, 0.5f}, {0, -200}, {520, 160}}, P::kRed,
-               Icons::WithIcon(Icons::Id::Home, "EXIT"), 80, 1, [ctl] {
-                   if (ViewPauseController* p = ctl.Get()) p->OnButtonExitClick();
-               });
+    OrientationPlaces& places = Places(canvas);
+    // Landscape: the title over one row of the three buttons, resume in the middle.
+    InLandscape(
+        places,
+        Text(scene, "Paused", t, {{0.5f, 0.5f}, {0, 380}, {900, 170}}, "PAUSED", 140, P::kWhite)
+            .GetGameObject(),
+        {{0.5f, 0.5f}, {0, 230}, {900, 170}});
+    ButtonParts resume =
+        MakeButton(scene, "ButtonResume", t, {{0.5f, 0.5f}, {0, 60}, {640, 200}}, P::kGreen,
+                   Icons::WithIcon(Icons::Id::Play, "RESUME"), 100, 0, [ctl] {
+                       if (ViewPauseController* p = ctl.Get()) p->OnButtonResumeClick();
+                   });
+    InLandscape(places, *resume.root, {{0.5f, 0.5f}, {0, -70}, {600, 200}});
+    ButtonParts exit = MakeButton(scene, "ButtonExit", t, {{0.5f, 0.5f}, {0, -200}, {520, 160}},
+                                  P::kRed, Icons::WithIcon(Icons::Id::Home, "EXIT"), 80, 1, [ctl] {
+                                      if (ViewPauseController* p = ctl.Get())
+                                          p->OnButtonExitClick();
+                                  });
+    InLandscape(places, *exit.root, {{0.5f, 0.5f}, {-560, -70}, {480, 160}});
     Ref<UIManager> manager = &ui;
-    MakeButton(scene, "ButtonSettings", t, {{0.5f, 0.5f}, {0, -420}, {520, 160}},
-               Color(0.16f, 0.19f, 0.32f, 0.95f), Icons::WithIcon(Icons::Id::Gear, "SETTINGS"), 64,
-               1, [manager] {
-                   if (UIManager* m = manager.Get()) m->ShowView(m->viewSettings.Get());
-               });
+    ButtonParts settings =
+        MakeButton(scene, "ButtonSettings", t, {{0.5f, 0.5f}, {0, -420}, {520, 160}},
+                   Color(0.16f, 0.19f, 0.32f, 0.95f), Icons::WithIcon(Icons::Id::Gear, "SETTINGS"),
+                   64, 1, [manager] {
+                       if (UIManager* m = manager.Get()) m->ShowView(m->viewSettings.Get());
+                   });
+    InLandscape(places, *settings.root, {{0.5f, 0.5f}, {560, -70}, {480, 160}});
 }
 
 }  // namespace
@@ -403,6 +466,7 @@ void BuildViews(Scene& scene) {
     GameObject& canvasObject = scene.CreateObject("UI");
     canvasObject.AddComponent<Canvas>().sortOrder = 10;
     canvasObject.AddComponent<FitCanvasToScreen>();
+    OrientationPlaces& places = canvasObject.AddComponent<OrientationPlaces>();
     Transform* canvas = &canvasObject.GetTransform();
     UIManager& ui = canvasObject.AddComponent<UIManager>();
 
@@ -414,9 +478,13 @@ void BuildViews(Scene& scene) {
     BuildSettingsView(scene, canvas, ui);
     BuildLoadingView(scene, canvas, ui);
 
-    // Over every view, under the level bar and the score: a line while progress is not
-    // being saved.
-    GameObject& watch = Node(scene, "SaveNotice", canvas, {{0.5f, 1}, {0, -455}, {860, 76}});
+    // Over every view: a line while progress is not being saved, just under the top
+    // row's buttons and wallet in portrait; under the wallet in landscape, where the
+    // top row's middle holds the level row before a run and the hint stands left of
+    // the character.
+    Transform* safe = &SafeArea(scene, canvas).GetTransform();
+    GameObject& watch = Node(scene, "SaveNotice", safe, {{0.5f, 1}, {0, -250}, {860, 76}});
+    InLandscape(places, watch, {{1, 1}, {-40, -200}, {860, 76}, {1, 1}});
     Image& pill = Panel(scene, "SaveNoticePill", &watch.GetTransform(),
                         {{0.5f, 0.5f}, {0, 0}, {860, 76}}, Color(0.55f, 0.08f, 0.08f, 0.92f));
     pill.raycastTarget = false;

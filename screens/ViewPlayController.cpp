@@ -166,8 +166,11 @@ void ViewPlayController::OnPrepareNewGame(bool) {
 }
 
 void ViewPlayController::PlaceProgress(bool running) {
-    if (Engine::RectTransform* r = trProgress.Get())
-        r->anchoredPosition.y = running ? fProgressRunY : fProgressStartY;
+    Engine::RectTransform* row = trProgress.Get();
+    Engine::RectTransform* place = (running ? trProgressRunPlace : trProgressStartPlace).Get();
+    if (!row || !place || row->GetTransform().Parent() == &place->GetTransform()) return;
+    row->GetTransform().SetParent(&place->GetTransform(), false);
+    row->Stretch();
 }
 
 void ViewPlayController::OnStartGame() {

@@ -41,11 +41,12 @@ class ViewPlayController : public ViewController {
     // that scores nothing carries no "0" over the road.
     Engine::Ref<Engine::GameObject> goScorePanel;
     Engine::Ref<Engine::GameObject> goControlsHelpers;
-    // The row of the level labels and the bar, and its height over the bottom edge
-    // before the first touch and during the run (canvas units).
+    // The row of the level labels and the bar, and the two places it stands in (it
+    // fills the one it is in): before the first touch and during the run. The places
+    // are laid out by the scene, for each orientation.
     Engine::Ref<Engine::RectTransform> trProgress;
-    float fProgressStartY = 0;
-    float fProgressRunY = 0;
+    Engine::Ref<Engine::RectTransform> trProgressStartPlace;
+    Engine::Ref<Engine::RectTransform> trProgressRunPlace;
     Engine::Ref<Engine::TextLabel> textMoney;
     Engine::Ref<Engine::RectTransform> trMoneyIcon;  // punched on every money change
     Engine::Ref<Engine::RectTransform> trMetaPanelLevelStart;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace Tavrik::Engine {
@@ -30,6 +31,7 @@ struct State {
     unsigned long long pressSerial = 0;
     Vec2 screen{540, 960};
     float dpi = 1.0f;
+    SafeAreaInsets safeArea;
 };
 
 State& S() {
@@ -156,6 +158,15 @@ void Input::SetScreen(Vec2 sizePixels, float dpiScale) {
     S().dpi = dpiScale > 0 ? dpiScale : 1.0f;
 }
 
+SafeAreaInsets Input::SafeArea() {
+    return S().safeArea;
+}
+
+void Input::SetSafeArea(SafeAreaInsets in) {
+    auto side = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    S().safeArea = {side(in.top), side(in.right), side(in.bottom), side(in.left)};
+}
+
 void Input::BeginFrame() {
     State& s = S();
     // Buttons and keys: a press shorter than a frame still counts as down this frame.
@@ -244,11 +255,13 @@ void Input::Reset() {
     bool touchScreen = s.touchScreen;
     Vec2 screen = s.screen;
     float dpi = s.dpi;
+    SafeAreaInsets safeArea = s.safeArea;
     s = State{};
     s.mouseActsAsTouch = actsAsTouch;
     s.touchScreen = touchScreen;
     s.screen = screen;
     s.dpi = dpi;
+    s.safeArea = safeArea;
 }
 
 Key Input::KeyFromName(const std::string& name) {

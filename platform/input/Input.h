@@ -23,6 +23,14 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The edges of the screen that the device keeps for itself (a notch, the status bar,
+// rounded corners, the home indicator), in points from each edge. Controls and texts
+// stay inside; backgrounds may run under them.
+struct SafeAreaInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    constexpr bool operator==(const SafeAreaInsets&) const = default;
+};
+
 enum class Key {
     Unknown = 0,
     A,
@@ -81,6 +89,7 @@ class Input {
     // Screen size in pixels and density (pixels per point) as the backend reports them.
     static Vec2 ScreenSize();
     static float ScreenDpiScale();
+    static SafeAreaInsets SafeArea();  // points
 
     // --- fed by a backend, a script or a test ---
     static void FeedTouch(int fingerId, Vec2 position, bool down);  // down=false lifts it
@@ -96,6 +105,8 @@ class Input {
     static void SetTouchScreen(bool on);  // default off
     static bool TouchScreen();
     static void SetScreen(Vec2 sizePixels, float dpiScale);
+    // Negative and non-finite sides read as 0. Kept across Reset, as the screen is.
+    static void SetSafeArea(SafeAreaInsets pointsFromEdges);
 
     // --- engine ---
     static void BeginFrame();  // the input stage

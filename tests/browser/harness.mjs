@@ -86,3 +86,19 @@ export function waitForFrames(page, n, timeout = 30000) {
   return page.waitForFunction((k) => window.tavrikPage && tavrikPage.frames >= k, n,
     { timeout, polling: 50 });
 }
+
+// One Chromium and one server of the page for a whole test file, made before its
+// first test and closed after its last: `session.browser` and `session.url` (runner.html).
+export function browserSession(before, after) {
+  const session = { browser: null, server: null, url: null };
+  before(async () => {
+    session.browser = await launch();
+    session.server = await startServer(SITE);
+    session.url = session.server.url + "runner.html";
+  });
+  after(async () => {
+    if (session.browser) await session.browser.close();
+    if (session.server) await session.server.close();
+  });
+  return session;
+}

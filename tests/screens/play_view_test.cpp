@@ -231,15 +231,20 @@ TEST_CASE("the controls helper stays until the first touch, then goes with the m
     Engine::GameObject& helper = *p.view->goControlsHelpers;
     Engine::GameObject& meta = p.view->trMetaPanelLevelStart->GetGameObject();
     Engine::RectTransform& row = *p.view->trProgress;
+    // Where the row stands: which of its two places it fills, and how high that is.
+    auto standsIn = [&row](Engine::RectTransform* place) {
+        return place && row.GetTransform().Parent() == &place->GetTransform() &&
+               row.ScreenRect() == place->ScreenRect();
+    };
     CHECK(helper.ActiveSelf());
     CHECK(meta.ActiveSelf());
-    CHECK(row.anchoredPosition.y == p.view->fProgressStartY);
+    CHECK(standsIn(p.view->trProgressStartPlace.Get()));
     p.world.advance(10);  // long past any timeout: nobody has touched yet
     CHECK(helper.ActiveSelf());
     p.datas().OnFirstTouchOccured();
     CHECK_FALSE(helper.ActiveSelf());
     CHECK_FALSE(meta.ActiveSelf());
-    CHECK(row.anchoredPosition.y == p.view->fProgressRunY);  // down to the bottom edge
+    CHECK(standsIn(p.view->trProgressRunPlace.Get()));  // down to the bottom edge
     p.world.advance(2.5);
     CHECK_FALSE(helper.ActiveSelf());
 
@@ -249,8 +254,9 @@ TEST_CASE("the controls helper stays until the first touch, then goes with the m
     p.world.advance(0.5);
     CHECK(helper.ActiveSelf());
     CHECK(meta.ActiveSelf());
-    CHECK(row.anchoredPosition.y == p.view->fProgressStartY);
-    CHECK(p.view->fProgressStartY != p.view->fProgressRunY);
+    CHECK(standsIn(p.view->trProgressStartPlace.Get()));
+    CHECK(p.view->trProgressStartPlace->ScreenRect().y >
+          p.view->trProgressRunPlace->ScreenRect().y + 200);
 }
 
 TEST_CASE("the mission card stays off the play view") {
@@ -478,7 +484,10 @@ TEST_CASE("the progress row's texts fit at full size up to level 99,999 on the n
     Engine::Font& font = Engine::Font::Default();
     REQUIRE(font.IsLoaded());
     Engine::RectTransform& row = *p.view->trProgress;
-    CHECK(row.sizeDelta.x <= 1080 - 2 * 30);  // the portrait column, a margin each side
+    // The row fills its place; both places are the same size.
+    Engine::Vec2 rowSize = p.view->trProgressRunPlace->sizeDelta;
+    CHECK(p.view->trProgressStartPlace->sizeDelta == rowSize);
+    CHECK(rowSize.x <= 1080 - 2 * 30);  // the portrait column, a margin each side
     for (int level : {1, 999, 10000, 99999}) {
         CAPTURE(level);
         p.datas().nLevelNumber = level;
@@ -496,11 +505,11 @@ TEST_CASE("the progress row's texts fit at full size up to level 99,999 on the n
         // The score pill stands above, the level's pill under its text.
         if (!r || r->anchorMin.y != 0.5f) continue;
         float left =
-            r->anchorMin.x * row.sizeDelta.x + r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
+            r->anchorMin.x * rowSize.x + r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
         CHECK(left >= right - 0.01f);
         right = left + r->sizeDelta.x;
     }
-    CHECK(right <= row.sizeDelta.x + 0.01f);
+    CHECK(right <= rowSize.x + 0.01f);
 }
 
 TEST_CASE("a key's lane step moves the character exactly as a drag of that length does") {

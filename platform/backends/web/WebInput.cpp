@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/input/Input.h"
 
@@ -75,6 +77,18 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
     return EM_FALSE;
 }
 
+// The page's safe-area insets in points ([top, right, bottom, left] in
+// tavrikPage.safeArea, kept by our page's script); 0 without them.
+// clang-format off
+EM_JS(int, TavrikSafeArea, (float* out), {
+    var p = typeof window != "undefined" ? window.tavrikPage : null;
+    var v = p ? p.safeArea : null;
+    if (!v || v.length != 4) return 0;
+    for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = Number(v[i]) || 0;
+    return 1;
+});
+// clang-format on
+
 }  // namespace
 
 WebInput::~WebInput() {
@@ -130,6 +144,17 @@ void WebInput::RefreshSize() {
     deviceRatio_ = device > 0 && std::isfinite(device) ? static_cast<float>(device) : 1.0f;
     double ratio = ratioLimit_ > 0 ? std::min<double>(deviceRatio_, ratioLimit_) : deviceRatio_;
     if (ApplySize(w, h, ratio)) emscripten_set_canvas_element_size(kCanvas, width_, height_);
+    float sides[4] = {};
+    if (TavrikSafeArea(sides)) {
+        SafeAreaInsets in{sides[0], sides[1], sides[2], sides[3]};
+        if (!(in == Input::SafeArea())) {
+            Input::SetSafeArea(in);
+            SafeAreaInsets got = Input::SafeArea();
+            Log("Page: safe area " + FormatFixed(got.top, 0) + "," + FormatFixed(got.right, 0) +
+                "," + FormatFixed(got.bottom, 0) + "," + FormatFixed(got.left, 0) +
+                " points (top, right, bottom, left)");
+        }
+    }
 }
 
 bool WebInput::ApplySize(double cssWidth, double cssHeight, double pixelRatio) {

@@ -17,6 +17,7 @@
 #include "platform/backends/web/WebServices.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawScale.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Tavrik::Engine::Web {
 
@@ -68,13 +69,16 @@ std::string Number(double v) {
 // The page's window into a running game, for its tests (Module.ccall("tavrik_probe",
 // "string", ["string"], [question])). Answers are JSON:
 //   "state"              {"paused", "width", "height", "sceneRatio", "bufferRatio",
-//                         "deviceRatio",
+//                         "deviceRatio", "safeArea": [top, right, bottom, left] in points,
 //                         "touches": [{"id","x","y","phase"}]}
 //   "object NAME"        {"found", "x", "y", "z"}: the world position of a scene object
 //   "set-int KEY VALUE"  writes an int to the preference store, as the game would
 //   "get-int KEY"        {"value"}: the int the store reads for KEY (0 when none)
 //   "set-ints K1 V1 K2 V2 ..."  writes the ints in one transaction, as a purchase does:
 //                        {"saved"}: whether its commit stood
+//   "ui NAME"            {"found", "shown", "x", "y", "width", "height"}: the screen
+//                        rectangle of a UI object in points from the canvas's top-left
+//                        corner, and whether it is active in the scene
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
     static std::string answer;
     std::istringstream in(question ? question : "");
@@ -88,7 +92,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
             << ",\"height\":" << Number(Input::ScreenSize().y)
             << ",\"sceneRatio\":" << Number(SceneRatio())
             << ",\"bufferRatio\":" << Number(Input::ScreenDpiScale())
-            << ",\"deviceRatio\":" << Number(emscripten_get_device_pixel_ratio())
+            << ",\"deviceRatio\":" << Number(emscripten_get_device_pixel_ratio());
+        SafeAreaInsets safe = Input::SafeArea();
+        out << ",\"safeArea\":[" << Number(safe.top) << "," << Number(safe.right) << ","
+            << Number(safe.bottom) << "," << Number(safe.left) << "]"
             << ",\"touches\":[";
         const char* sep = "";
         for (const Touch& t : Input::Touches()) {
@@ -106,6 +113,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
         Vec3 p = obj ? obj->GetTransform().Position() : Vec3{};
         out << "{\"found\":" << (obj ? "true" : "false") << ",\"x\":" << Number(p.x)
             << ",\"y\":" << Number(p.y) << ",\"z\":" << Number(p.z) << "}";
+    } else if (verb == "ui") {
+        std::string name;
+        std::getline(in >> std::ws, name);
+        GameObject* obj =
+            engine && engine->ActiveScene() ? engine->ActiveScene()->Find(name) : nullptr;
+        RectTransform* rt = obj ? obj->GetComponent<RectTransform>() : nullptr;
+        Rect r = rt ? rt->ScreenRect() : Rect{};
+        float k = Input::ScreenDpiScale();
+        out << "{\"found\":" << (rt ? "true" : "false")
+            << ",\"shown\":" << (obj && obj->ActiveInHierarchy() ? "true" : "false")
+            << ",\"x\":" << Number(r.x / k)
+            << ",\"y\":" << Number((Input::ScreenSize().y - r.y - r.height) / k)
+            << ",\"width\":" << Number(r.width / k) << ",\"height\":" << Number(r.height / k)
+            << "}";
     } else if (verb == "set-int") {
         std::string key;
         int value = 0;
