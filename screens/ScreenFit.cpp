@@ -47,10 +47,27 @@ SafeAreaInsets InsetsInCanvas(const Canvas& canvas) {
 
 }  // namespace ScreenFit
 
+SafeAreaFrame::Inputs SafeAreaFrame::InputsNow(const Canvas& canvas) const {
+    return {Input::SafeArea(),       Input::ScreenSize(),       canvas.referenceResolution,
+            Input::ScreenDpiScale(), canvas.matchWidthOrHeight, canvas.constantScaleFactor,
+            canvas.scaleWithScreen};
+}
+
+void SafeAreaFrame::OnFrame() {
+    RectTransform* rt = rect_.Get();
+    Canvas* canvas = canvas_.Get();
+    if (hasApplied_ && rt && canvas && InputsNow(*canvas) == applied_) return;
+    Apply();
+}
+
 void SafeAreaFrame::Apply() {
     auto* rt = GetGameObject().GetComponent<RectTransform>();
     Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    rect_ = rt;
+    canvas_ = canvas;
     if (!canvas) return;
+    applied_ = InputsNow(*canvas);
+    hasApplied_ = true;
     SafeAreaInsets u = ScreenFit::InsetsInCanvas(*canvas);
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};

@@ -42,7 +42,9 @@ Engine::SafeAreaInsets InsetsInCanvas(const Engine::Canvas& canvas);
 }  // namespace ScreenFit
 
 // Keeps its object's rectangle filling its parent (a full-screen view) less the safe
-// area's insets, following them as they change.
+// area's insets, following them as they change: each frame it compares what the
+// insets are made from (the insets in points, the screen, its pixels per point, the
+// canvas's scaling settings) and lays the rectangle out again only when one of them moved.
 class SafeAreaFrame : public Engine::Component {
   public:
     SafeAreaFrame() { wantsAfterFrame_ = false; }
@@ -50,7 +52,24 @@ class SafeAreaFrame : public Engine::Component {
 
   protected:
     void OnEnable() override { Apply(); }
-    void OnFrame() override { Apply(); }
+    void OnFrame() override;
+
+  private:
+    // The canvas's scale follows from the screen and its own settings, compared as
+    // they are (cheaper than working the scale out every frame).
+    struct Inputs {
+        Engine::SafeAreaInsets insets;
+        Engine::Vec2 screen, referenceResolution;
+        float dpi = 0, match = 0, constantScale = 0;
+        bool scaleWithScreen = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs InputsNow(const Engine::Canvas& canvas) const;
+
+    Engine::Ref<Engine::RectTransform> rect_;
+    Engine::Ref<Engine::Canvas> canvas_;
+    Inputs applied_;
+    bool hasApplied_ = false;
 };
 
 // Where the listed elements stand in portrait and in landscape: each is put in its

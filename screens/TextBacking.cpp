@@ -9,7 +9,43 @@
 
 namespace Tavrik {
 
+namespace {
+template <class B>
+B BoxOf(const Engine::RectTransform* rt) {
+    if (!rt) return {};
+    return {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
+}
+}  // namespace
+
+bool TextBacking::InputsNow(Inputs& out) const {
+    Engine::TextLabel* text = label.Get();
+    if (!text) return false;
+    const auto* at = text->GetGameObject().GetComponent<Engine::RectTransform>();
+    const Engine::Transform* rowT = text->GetTransform().Parent();
+    const auto* row = rowT ? rowT->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    out.text = text->Text();
+    out.fontSize = text->FontSize();
+    out.marginX = fMarginX;
+    out.marginY = fMarginY;
+    out.alignment = static_cast<int>(text->alignment);
+    out.label = BoxOf<Box>(at);
+    out.row = BoxOf<Box>(row);
+    out.screen = Engine::Input::ScreenSize();
+    out.dpi = Engine::Input::ScreenDpiScale();
+    out.insets = Engine::Input::SafeArea();
+    out.fontLoaded = Engine::Font::Default().IsLoaded();
+    return true;
+}
+
+void TextBacking::OnAfterFrame() {
+    Inputs now;
+    if (!InputsNow(now)) return;
+    if (hasFitted_ && now == fitted_) return;
+    Fit();
+}
+
 void TextBacking::Fit() {
+    hasFitted_ = InputsNow(fitted_);
     Engine::RectTransform* own = GetGameObject().GetComponent<Engine::RectTransform>();
     Engine::TextLabel* text = label.Get();
     if (!own || !text) return;

@@ -83,20 +83,31 @@ UiSpace UiChildSpace(const UiSpace& parent, const GameObject& child) {
 }
 
 UiSpace UiSpaceOf(const Transform& t) {
-    const GameObject& go = t.GetGameObject();
-    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->IsRoot()) {
-        if (!c->IsActiveAndEnabled()) return {};
-        UiSpace s;
-        s.valid = true;
-        Vec2 size = c->CanvasSize();
-        float f = c->ScaleFactor();
-        s.rect = {0, 0, size.x, size.y};
-        s.scale = {f, f};
-        return s;
+    // The space starts at the topmost canvas above (or on) t: one walk up finds it,
+    // asking each object once for a canvas, and the rectangles are then laid out from
+    // it back down to t.
+    constexpr size_t kMaxDepth = 64;
+    const Transform* chain[kMaxDepth];
+    size_t depth = 0, top = kMaxDepth;
+    const Canvas* root = nullptr;
+    for (const Transform* a = &t; a; a = a->Parent()) {
+        if (depth == kMaxDepth) return {};  // deeper than any interface is built
+        if (const Canvas* c = a->GetGameObject().GetComponent<Canvas>()) {
+            root = c;
+            top = depth;
+        }
+        chain[depth++] = a;
     }
-    const Transform* p = t.Parent();
-    if (!p) return {};
-    return UiChildSpace(UiSpaceOf(*p), go);
+    if (!root || !root->IsActiveAndEnabled()) return {};
+    UiSpace s;
+    s.valid = true;
+    Vec2 size = root->CanvasSize();
+    float f = root->ScaleFactor();
+    s.rect = {0, 0, size.x, size.y};
+    s.scale = {f, f};
+    for (size_t i = top; i-- > 0;)
+        s = UiChildSpace(s, chain[i]->GetGameObject());
+    return s;
 }
 
 GameObject& CreateUiObject(Scene& scene, std::string name, Transform* parent) {

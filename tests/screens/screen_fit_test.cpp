@@ -248,3 +248,33 @@ TEST_CASE(
         if (s.h < s.w && s.dpi > 1) CHECK(wide.points >= upright.points * 0.65f);
     }
 }
+
+TEST_CASE("the safe-area frames follow insets and a turn that come while playing") {
+    // The frames lay themselves out again only when what they are made from changes;
+    // a change after the start must still reach them.
+    Fitted f({"390x844", 390, 844, 3, {}});
+    Engine::Scene& scene = f.world.scene();
+    auto rectOf = [&](const char* name) {
+        for (Engine::RectTransform* rt : scene.FindObjectsOfType<Engine::RectTransform>())
+            if (rt->GetGameObject().Name() == name && rt->GetGameObject().ActiveInHierarchy())
+                return rt->ScreenRect();
+        return Rect{};
+    };
+    auto top = [](const Rect& r) { return r.y + r.height; };
+    const float h = 844 * 3;
+    Rect pause = rectOf("ButtonPause");
+    REQUIRE(pause.width > 0);
+    CHECK(top(pause) > h - 47 * 3);  // at the top edge without an inset
+
+    Engine::Input::SetSafeArea({47, 0, 34, 0});
+    f.world.advance(0.1);
+    CHECK(top(rectOf("ButtonPause")) <= h - 47 * 3 + 0.5f);
+
+    // Turned: the frames follow the new screen and its side insets.
+    Engine::Input::SetScreen({844 * 3, 390 * 3}, 3);
+    Engine::Input::SetSafeArea({0, 47, 21, 47});
+    f.world.advance(0.5);
+    Rect turned = rectOf("ButtonPause");
+    CHECK(turned.x >= 47 * 3 - 0.5f);
+    CHECK(top(turned) <= 390 * 3 + 0.5f);
+}
