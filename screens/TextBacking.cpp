@@ -9,13 +9,10 @@
 
 namespace Tavrik {
 
-namespace {
-template <class B>
-B BoxOf(const Engine::RectTransform* rt) {
+TextBacking::Box TextBacking::BoxOf(const Engine::RectTransform* rt) {
     if (!rt) return {};
     return {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
 }
-}  // namespace
 
 bool TextBacking::InputsNow(Inputs& out) const {
     Engine::TextLabel* text = label.Get();
@@ -28,8 +25,8 @@ bool TextBacking::InputsNow(Inputs& out) const {
     out.marginX = fMarginX;
     out.marginY = fMarginY;
     out.alignment = static_cast<int>(text->alignment);
-    out.label = BoxOf<Box>(at);
-    out.row = BoxOf<Box>(row);
+    out.label = BoxOf(at);
+    out.row = BoxOf(row);
     out.screen = Engine::Input::ScreenSize();
     out.dpi = Engine::Input::ScreenDpiScale();
     out.insets = Engine::Input::SafeArea();

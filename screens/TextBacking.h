@@ -15,6 +15,7 @@
 namespace Tavrik {
 
 namespace Engine {
+class RectTransform;
 class TextLabel;
 }  // namespace Engine
 
@@ -51,6 +52,7 @@ class TextBacking : public Engine::Component {
         bool fontLoaded = false;
         bool operator==(const Inputs&) const = default;
     };
+    static Box BoxOf(const Engine::RectTransform* rt);
     bool InputsNow(Inputs& out) const;
 
     Inputs fitted_;
