@@ -154,8 +154,25 @@ bool Input::TouchScreen() {
 }
 
 void Input::SetScreen(Vec2 sizePixels, float dpiScale) {
-    S().screen = sizePixels;
-    S().dpi = dpiScale > 0 ? dpiScale : 1.0f;
+    State& s = S();
+    float dpi = dpiScale > 0 ? dpiScale : 1.0f;
+    if (dpi != s.dpi) {
+        // The same points drawn with more or fewer pixels (a page drawing coarser to
+        // keep its frame rate, a window moved to another screen): what is held stays
+        // where it is in points, so a finger that has not moved reads no movement.
+        float k = dpi / s.dpi;
+        for (auto& entry : s.raw)
+            entry.second.position = entry.second.position * k;
+        for (auto& entry : s.lastPositions)
+            entry.second = entry.second * k;
+        for (Touch& t : s.touches) {
+            t.position = t.position * k;
+            t.deltaPosition = t.deltaPosition * k;
+        }
+        s.mouse = s.mouse * k;
+    }
+    s.screen = sizePixels;
+    s.dpi = dpi;
 }
 
 SafeAreaInsets Input::SafeArea() {

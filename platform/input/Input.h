@@ -104,6 +104,8 @@ class Input {
     // game reads it where a touch screen and a mouse start things differently.
     static void SetTouchScreen(bool on);  // default off
     static bool TouchScreen();
+    // A new dpi scale rescales what is held (fingers, the mouse): it stays where it is
+    // in points, and reads no movement in the next frame.
     static void SetScreen(Vec2 sizePixels, float dpiScale);
     // Negative and non-finite sides read as 0. Kept across Reset, as the screen is.
     static void SetSafeArea(SafeAreaInsets pointsFromEdges);

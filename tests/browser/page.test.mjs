@@ -358,8 +358,11 @@ test("frames that run long draw the scene coarser under a sharp UI, in a run the
   const context = await freshPhone();
   const { page } = await openGame(context, url);
   await waitForLine(page, "GameMotor.SetState: PLAYING");
-  await page.touchscreen.tap(195, 600);  // the run starts
+  // The run starts under a finger that stays down and still, as a player holds it.
+  const touch = await touchscreen(page);
+  await touch("touchStart", [[195, 600]]);
   await waitForLine(page, "splineMovement OnLevelRunStarted", 5000);
+  const held = await probe(page, "object Player");
   const steps = async () => (await gameLog(page)).map((e) =>
     /Page: drawn at ([\d.]+) pixels per point, the scene at ([\d.]+)/.exec(e.line))
     .filter(Boolean).map((m) => [Number(m[1]), Number(m[2])]);
@@ -390,6 +393,14 @@ test("frames that run long draw the scene coarser under a sharp UI, in a run the
   await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 30);
   const low = await state();
   assert.deepEqual([low.width, low.height, low.sceneRatio, low.bufferRatio], [390, 844, 1, 1]);
+  // The finger is still down where it went down, in the new pixels, and the
+  // character has not been steered by the buffer's changes.
+  assert.equal(low.touches.length, 1);
+  assert.ok(Math.abs(low.touches[0].x - 195) <= 1 && Math.abs(low.touches[0].y - (844 - 600)) <= 1,
+    `the finger reads (${low.touches[0].x}, ${low.touches[0].y}) at 1 pixel per point`);
+  assert.ok(Math.abs((await probe(page, "object Player")).x - held.x) < 0.01,
+    `the still finger moved the character from x ${held.x}`);
+  await touch("touchEnd", []);
   assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [390, 844]);
   const seen = (s) => s.shares.sky + s.shares.road;
   const game = await untilPicture(page, "run-adapted-390x844.png", (s) => seen(s) > 0.2);

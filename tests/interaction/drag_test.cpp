@@ -129,6 +129,34 @@ TEST_CASE("raw pixels and screen fractions, and nothing without a finger") {
     CheckReports(f.reports, {{10, {0, 0}}, {11, {0.1f, 0.1f}}});
 }
 
+TEST_CASE("a held finger keeps its place in points when the screen's pixels per point change") {
+    // A page drawing coarser (or finer) under a finger held since the run began: the
+    // finger at (100, 200) points, then 10 points to the right after each change.
+    DragFixture f(3);
+    Input::FeedTouch(1, {300, 600}, true);
+    Input::FeedMousePosition({30, 60});
+    f.w.step(2);
+    float x = 100;
+    for (float dpi : {1.5f, 1.0f, 2.5f, 3.0f}) {
+        CAPTURE(dpi);
+        Input::SetScreen({360 * dpi, 640 * dpi}, dpi);
+        f.reports.clear();
+        f.w.step(1);
+        REQUIRE(Input::TouchCount() == 1);
+        CHECK(Input::GetTouch(0).position.x == doctest::Approx(x * dpi));
+        CHECK(Input::GetTouch(0).position.y == doctest::Approx(200 * dpi));
+        CHECK(Input::MousePosition().x == doctest::Approx(10 * dpi));
+        CheckReports(f.reports, {{Time::FrameCount(), {0, 0}}});
+        x += 10;
+        Input::FeedTouch(1, {x * dpi, 200 * dpi}, true);
+        f.reports.clear();
+        f.w.step(1);
+        CheckReports(f.reports, {{Time::FrameCount(), {10, 0}}});
+    }
+    Input::FeedTouch(1, {x * 3, 600}, false);
+    f.w.step(1);
+}
+
 TEST_CASE("a finger that went down over the UI can be left out") {
     DragFixture f(1);
     GameObject& canvas = f.w.scene().CreateObject("canvas");

@@ -73,10 +73,6 @@ class WebInput {
     bool Paused() const { return hidden_ || !focused_ || contextLost_; }
     // Fingers down now (page ids to the game's finger ids).
     size_t FingersDown() const { return fingers_.size(); }
-    // A finger or a mouse button is down (a drag may be going on).
-    bool Holding() const {
-        return !fingers_.empty() || mouseDown_[0] || mouseDown_[1] || mouseDown_[2];
-    }
 
     static Key KeyFromCode(const std::string& code);
 

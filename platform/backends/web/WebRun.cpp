@@ -262,11 +262,11 @@ uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool
             p.drawScale.SetDeviceRatio(p.input.DevicePixelRatio());
             p.lastRatio = p.input.DevicePixelRatio();
         }
-        // The buffer's own ratio comes with the next frame's size, and only while no
-        // finger is down: a drag's positions are in the buffer's pixels, and a new size
-        // under a held finger would read as a jump. The scene is drawn at its share of
+        // The buffer's own ratio comes with the next frame's size, under a held finger
+        // too (a run is steered with one held all along): Input keeps what is held
+        // where it is in points across the change. The scene is drawn at its share of
         // the buffer drawn now.
-        if (!p.input.Holding()) p.input.SetPixelRatioLimit(p.drawScale.BufferRatio());
+        p.input.SetPixelRatioLimit(p.drawScale.BufferRatio());
         float sceneRatio = std::min(p.drawScale.Ratio(), p.input.PixelRatio());
         p.renderer.SetSceneScale(sceneRatio / p.input.PixelRatio());
         g_sceneRatio = sceneRatio;
