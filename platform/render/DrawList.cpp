@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -48,6 +49,13 @@ TextAlign Horizontal(float f) {
 // Named sprites have no artwork: they read as rounded panels, plain colours as rectangles.
 float CornerFor(const Image& img, Vec2 size) {
     return img.sprite.empty() ? 0.0f : 0.18f * std::min(std::fabs(size.x), std::fabs(size.y));
+}
+
+// A flat image drawn opaque over every pixel of a framebuffer of `fb` pixels.
+bool CoversOpaquely(const Image& img, const UiDrawItem& it, Vec2 fb) {
+    Vec2 lo = it.rect.Min(), hi = it.rect.Max();
+    return CornerFor(img, it.rect.Size()) == 0 && ToByte(it.color.a) == 255 && lo.x <= 0 &&
+           lo.y <= 0 && hi.x >= fb.x && hi.y >= fb.y;
 }
 
 void DrawText(Canvas2D& canvas, const Font& font, const TextLabel& l, const Rect& r,
@@ -204,9 +212,20 @@ void DrawList::Build(Scene& scene, Vec2 fb, float, float scenePixelsHigh) {
     }
 
     // The same list the hit tests read: what is drawn here is what a touch hits.
+    bool first = true;
     for (const UiDrawItem& it : UiList::Of(scene).RefreshForDrawing()) {
         const Graphic* gr = it.graphic.Get();
         if (!it.visible || !gr) continue;
+        // A screen with no world whose first picture is a plain opaque backdrop over the
+        // whole of it (a splash, a loading screen) is cleared to that colour instead: the
+        // same pixels, without a blended pass over every one of them, which is what a
+        // software renderer pays most for at a phone's pixels per point.
+        if (std::exchange(first, false) && !hasCamera_ && gr->Kind() == GraphicKind::Image &&
+            CoversOpaquely(*static_cast<const Image*>(gr), it, fb)) {
+            clearColor_ = {ToByte(it.color.r) / 255.0f, ToByte(it.color.g) / 255.0f,
+                           ToByte(it.color.b) / 255.0f, 1};
+            continue;
+        }
         if (gr->Kind() == GraphicKind::Image)
             canvas_->Rect(it.rect.Min(), it.rect.Max(), it.color,
                           CornerFor(*static_cast<const Image*>(gr), it.rect.Size()));

@@ -13,6 +13,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 using namespace Tavrik::Engine;
@@ -256,4 +259,51 @@ TEST_CASE("without a camera the list has no scene, only the clear colour and the
     CHECK(l.ClearColor() == Color{0, 0, 0, 1});
     l.Overlay().Rect({0, 0}, {10, 10}, Color::White());
     CHECK(l.UiQuads().size() == 6);
+}
+
+TEST_CASE("a plain opaque backdrop over a whole screen without a world is its clear colour") {
+    const Color navy{0.09f, 0.11f, 0.2f, 1};
+    struct Case {
+        const char* what;
+        Color color;
+        Vec2 shortBy;  // pixels the backdrop misses the right and top edges by
+        bool camera;
+        bool folded;
+    } cases[] = {
+        {"opaque over everything", navy, {0, 0}, false, true},
+        {"translucent", {navy.r, navy.g, navy.b, 0.9f}, {0, 0}, false, false},
+        {"short of the right edge", navy, {10, 0}, false, false},
+        {"short of the top edge", navy, {0, 10}, false, false},
+        {"over a world", navy, {0, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        std::string what = c.what;
+        CAPTURE(what);
+        TestWorld w;
+        Scene& s = w.scene();
+        if (c.camera) LookAlongZ(s);
+        GameObject& canvas = s.CreateObject("canvas");
+        canvas.AddComponent<Canvas>();
+        GameObject& back = CreateUiObject(s, "backdrop", &canvas.GetTransform());
+        RectTransform& rt = *back.GetComponent<RectTransform>();
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {1, 1};
+        rt.sizeDelta = {-c.shortBy.x, -c.shortBy.y};
+        rt.pivot = {0, 0};
+        back.AddComponent<Image>().SetColor(c.color);
+        GameObject& logo = CreateUiObject(s, "logo", &canvas.GetTransform());
+        logo.AddComponent<Image>().SetColor(Color::White());
+        DrawList l;
+        l.Build(s, kScreen);
+        if (c.folded) {
+            // The logo alone is left to draw, over a clear of the backdrop's bytes.
+            CHECK(l.UiQuads().size() == 6);
+            CHECK(l.ClearColor().r * 255 == doctest::Approx(std::lround(navy.r * 255)));
+            CHECK(l.ClearColor().g * 255 == doctest::Approx(std::lround(navy.g * 255)));
+            CHECK(l.ClearColor().b * 255 == doctest::Approx(std::lround(navy.b * 255)));
+        } else {
+            CHECK(l.UiQuads().size() == 12);
+            CHECK(l.ClearColor().r != doctest::Approx(navy.r));
+        }
+    }
 }
