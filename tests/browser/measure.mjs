@@ -5,7 +5,8 @@
 //   with the service worker's copy of the build;
 // - the time from navigation to the first frame and to "playable" (the first touch
 //   accepted: the page is tapped every 40 ms until a run starts), cold (a new
-//   profile each time) and from the service worker's cache (a reload);
+//   profile each time) and from the service worker's cache (a reload of the game's
+//   tab, and a new visit in a new tab once the game's tab is closed);
 // - frames per second during a run, against a bare WebGL2 clear of the same canvas
 //   size in the same browser (and the scene's resolution the game chose).
 // - where the time of a start goes: the page's and the game's steps ("tavrik:" marks,
@@ -107,7 +108,8 @@ function breakdown(title, timelines) {
 async function loads(browser, runs) {
   const cold = { first: [], playable: [], bytes: [], withWorker: [] };
   const cached = { first: [], playable: [] };
-  const steps = { cold: [], cached: [] };
+  const visit = { first: [], playable: [] };
+  const steps = { cold: [], cached: [], visit: [] };
   for (let i = 0; i < runs; i++) {
     const server = await startServer(SITE);
     const context = await browser.newContext(PHONE);
@@ -125,11 +127,20 @@ async function loads(browser, runs) {
     cached.first.push(await page.evaluate(() => tavrikPage.firstFrameMs));
     steps.cached.push(await timeline(page));
     if (showTimeline) printTimeline(`from the cache ${i + 1}:`, steps.cached[i]);
+    // A later visit, as a player opens the installed game again: the game's tab is
+    // closed first, and a new one starts from the worker's copy with nothing to unload.
+    await page.close();
+    const again = await context.newPage();
+    await again.goto(server.url + "runner.html", { waitUntil: "commit" });
+    visit.playable.push(await untilPlayable(again));
+    visit.first.push(await again.evaluate(() => tavrikPage.firstFrameMs));
+    steps.visit.push(await timeline(again));
+    if (showTimeline) printTimeline(`a new visit from the cache ${i + 1}:`, steps.visit[i]);
     await context.close();
     await server.close();
   }
   const m = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) => [k, median(v)]));
-  return { cold: m(cold), cached: m(cached), runs, steps };
+  return { cold: m(cold), cached: m(cached), visit: m(visit), runs, steps };
 }
 
 async function framesPerSecond(page, seconds) {
@@ -215,10 +226,14 @@ try {
     `with the service worker's copy: ${times.cold.withWorker} (${kb(times.cold.withWorker)})`);
   console.log(`cold load: first frame ${times.cold.first.toFixed(0)} ms, playable ` +
     `${times.cold.playable.toFixed(0)} ms after navigation`);
-  console.log(`from the service worker's cache: first frame ${times.cached.first.toFixed(0)} ms, ` +
-    `playable ${times.cached.playable.toFixed(0)} ms after navigation (medians of ${times.runs})`);
+  console.log(`from the service worker's cache, a reload of the game's tab: first frame ` +
+    `${times.cached.first.toFixed(0)} ms, playable ${times.cached.playable.toFixed(0)} ms after navigation`);
+  console.log(`from the service worker's cache, a new visit: first frame ` +
+    `${times.visit.first.toFixed(0)} ms, playable ${times.visit.playable.toFixed(0)} ms after ` +
+    `navigation (medians of ${times.runs})`);
   breakdown("where a cold load's time goes", times.steps.cold);
-  breakdown("where a load from the cache spends its time", times.steps.cached);
+  breakdown("where a reload from the cache spends its time", times.steps.cached);
+  breakdown("where a new visit from the cache spends its time", times.steps.visit);
   let game = null, clear = null;
   if (!loadsOnly) {
     game = await gameRate(browser, url);
