@@ -41,8 +41,17 @@ constexpr float kPunchSwell = 0.35f;
 float CharacterLevelBarController::ClampedScale(float natural, float capAtScale1, float distance,
                                                 float fovDegrees, float screenPoints, float minPt,
                                                 float maxPt) {
-    if (capAtScale1 <= 0 || distance <= 0 || fovDegrees <= 0 || screenPoints <= 0) return natural;
-    float viewHeight = 2 * distance * std::tan(fovDegrees * 0.5f * Engine::kDeg2Rad);
+    if (fovDegrees <= 0) return natural;
+    return ClampedScaleAt(natural, capAtScale1, distance,
+                          std::tan(fovDegrees * 0.5f * Engine::kDeg2Rad), screenPoints, minPt,
+                          maxPt);
+}
+
+float CharacterLevelBarController::ClampedScaleAt(float natural, float capAtScale1, float distance,
+                                                  float tanHalfFov, float screenPoints, float minPt,
+                                                  float maxPt) {
+    if (capAtScale1 <= 0 || distance <= 0 || screenPoints <= 0) return natural;
+    float viewHeight = 2 * distance * tanHalfFov;
     float pointsAtScale1 = capAtScale1 * screenPoints / viewHeight;
     float s = natural;
     if (maxPt > 0) s = std::min(s, maxPt / pointsAtScale1);
@@ -72,15 +81,18 @@ void CharacterLevelBarController::OnAfterFrame() {
     Engine::Camera* cam = camLookTarget.Get();
     if (!cam) return;
     Engine::Transform& t = GetTransform();
-    Engine::Vec3 fromCamera = t.Position() - cam->ViewPosition();
+    // Turning the label leaves where it stands: both are read once.
+    const Engine::Vec3 at = t.Position();
+    const Engine::Vec3 eye = cam->ViewPosition();
+    Engine::Vec3 fromCamera = at - eye;
     if (fromCamera.LengthSquared() < 1e-8f) return;
     // World text reads for a viewer looking along its forward (TextLabel.h): a look
     // rotation from the camera towards the label, world up as up, faces it squarely.
     t.SetRotation(Engine::Quat::LookRotation(fromCamera, Engine::Vec3::Up()));
-    KeepSize();
+    KeepSize(*cam, fromCamera);
 }
 
-void CharacterLevelBarController::KeepSize() {
+void CharacterLevelBarController::KeepSize(const Engine::Camera& cam, Engine::Vec3 fromCamera) {
     bool clamp = fMinCapPoints > 0 || fMaxCapPoints > 0;
     if (!clamp && punchTime_ < 0) return;
     Engine::Transform& t = GetTransform();
@@ -88,17 +100,20 @@ void CharacterLevelBarController::KeepSize() {
     float parentScale = parent ? parent->LossyScale().y : 1;
     if (parentScale <= 1e-6f) return;
     float s = parentScale;  // the label's own scale is 1 in the template
-    Engine::Camera* cam = camLookTarget.Get();
     Engine::TextLabel* text = textLabel.Get();
-    if (clamp && cam && text) {
+    if (clamp && text && cam.fieldOfView > 0) {
         Engine::Vec2 screen = Engine::Input::ScreenSize();
         float dpi = Engine::Input::ScreenDpiScale();
         float points = screen.y / (dpi > 0 ? dpi : 1);
-        float distance =
-            Engine::Dot(t.Position() - cam->ViewPosition(), cam->GetTransform().Forward());
+        float distance = Engine::Dot(fromCamera, cam.GetTransform().Forward());
         float cap = text->fontSize * text->worldUnitsPerPoint * kCapHeightRatio;
-        s = ClampedScale(parentScale, cap, distance, cam->fieldOfView, points, fMinCapPoints,
-                         fMaxCapPoints);
+        // The lens changes seldom (a turn to landscape): its tangent is kept.
+        if (cam.fieldOfView != tanOfFov_) {
+            tanOfFov_ = cam.fieldOfView;
+            tanHalfFov_ = std::tan(cam.fieldOfView * 0.5f * Engine::kDeg2Rad);
+        }
+        s = ClampedScaleAt(parentScale, cap, distance, tanHalfFov_, points, fMinCapPoints,
+                           fMaxCapPoints);
     }
     appliedScale_ = s;
     float swell = 1;

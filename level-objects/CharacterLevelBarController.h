@@ -56,6 +56,9 @@ class CharacterLevelBarController : public Engine::Component {
     // wins when the two cross.
     static float ClampedScale(float natural, float capAtScale1, float distance, float fovDegrees,
                               float screenPoints, float minPt, float maxPt);
+    // The same for a camera whose half field's tangent is `tanHalfFov`.
+    static float ClampedScaleAt(float natural, float capAtScale1, float distance, float tanHalfFov,
+                                float screenPoints, float minPt, float maxPt);
     // A short swell of the label (about a third bigger, back in 0.3 s); nothing with
     // reduced motion.
     void Punch();
@@ -79,9 +82,11 @@ class CharacterLevelBarController : public Engine::Component {
     void OnAfterFrame() override;
 
   private:
-    void KeepSize();
+    void KeepSize(const Engine::Camera& cam, Engine::Vec3 fromCamera);
 
     float punchTime_ = -1;  // seconds into the punch; below 0 without one
+    float tanOfFov_ = -1;   // the field of view tanHalfFov_ was worked out for
+    float tanHalfFov_ = 0;
     int cue_ = 0;
     float appliedScale_ = 1;
 };

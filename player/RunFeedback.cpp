@@ -298,7 +298,16 @@ int RunFeedback::SideTowardsMiddle() const {
     return Engine::Dot(d, cam->GetTransform().Right()) > 0.3f ? -1 : 1;
 }
 
+bool RunFeedback::Showing() const {
+    if (CounterShown()) return true;
+    for (const Popup& p : popups_)
+        if (p.age >= 0 && p.label) return true;
+    return false;
+}
+
 void RunFeedback::OnAfterFrame() {
+    // Most of a run shows none of them: nothing to place.
+    if (!Showing()) return;
     float dt = Engine::Time::DeltaTime();
     CameraController* cc = CameraController::Instance();
     Engine::Camera* cam = cc ? cc->camera.Get() : nullptr;

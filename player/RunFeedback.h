@@ -88,6 +88,7 @@ class RunFeedback : public Engine::Component {
     };
     void Show(const std::string& text, Engine::Color color, Beside beside, int side);
     void SetCounter(const std::string& text, Engine::Color color);
+    bool Showing() const;  // the counter or a pop-up is up
     CharacterLevelBarController* Bar() const;
     int SideTowardsMiddle() const;
     static Engine::Vec2 BlockOf(const std::string& text);

@@ -57,11 +57,12 @@ class EffectPlayer : public Component {
     }
 
   private:
+    // The pieces' blocks hold their colour alone.
     void SetAlpha(float a) {
-        MaterialPropertyBlock block;
-        block.SetColor(Material::kColor, {color.r, color.g, color.b, color.a * a});
+        const std::string key = Material::kColor;
+        const Color c{color.r, color.g, color.b, color.a * a};
         for (Ref<MeshRenderer>& ref : renderers)
-            if (MeshRenderer* r = ref.Get()) r->SetPropertyBlock(block);
+            if (MeshRenderer* r = ref.Get()) r->SetPropertyColor(key, c);
     }
 };
 

@@ -48,9 +48,8 @@ SafeAreaInsets InsetsInCanvas(const Canvas& canvas) {
 }  // namespace ScreenFit
 
 SafeAreaFrame::Inputs SafeAreaFrame::InputsNow(const Canvas& canvas) const {
-    return {Input::SafeArea(),       Input::ScreenSize(),       canvas.referenceResolution,
-            Input::ScreenDpiScale(), canvas.matchWidthOrHeight, canvas.constantScaleFactor,
-            canvas.scaleWithScreen};
+    return {Input::ScreenRevision(), canvas.referenceResolution, canvas.matchWidthOrHeight,
+            canvas.constantScaleFactor, canvas.scaleWithScreen};
 }
 
 void SafeAreaFrame::OnFrame() {

@@ -43,8 +43,9 @@ Engine::SafeAreaInsets InsetsInCanvas(const Engine::Canvas& canvas);
 
 // Keeps its object's rectangle filling its parent (a full-screen view) less the safe
 // area's insets, following them as they change: each frame it compares what the
-// insets are made from (the insets in points, the screen, its pixels per point, the
-// canvas's scaling settings) and lays the rectangle out again only when one of them moved.
+// insets are made from (the screen's revision, which moves with the insets in points,
+// the screen and its pixels per point, and the canvas's scaling settings) and lays the
+// rectangle out again only when one of them moved.
 class SafeAreaFrame : public Engine::Component {
   public:
     SafeAreaFrame() { wantsAfterFrame_ = false; }
@@ -58,9 +59,9 @@ class SafeAreaFrame : public Engine::Component {
     // The canvas's scale follows from the screen and its own settings, compared as
     // they are (cheaper than working the scale out every frame).
     struct Inputs {
-        Engine::SafeAreaInsets insets;
-        Engine::Vec2 screen, referenceResolution;
-        float dpi = 0, match = 0, constantScale = 0;
+        unsigned long long screen = 0;  // Input::ScreenRevision()
+        Engine::Vec2 referenceResolution;
+        float match = 0, constantScale = 0;
         bool scaleWithScreen = false;
         bool operator==(const Inputs&) const = default;
     };

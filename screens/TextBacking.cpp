@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/render/Font.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
@@ -14,38 +15,45 @@ TextBacking::Box TextBacking::BoxOf(const Engine::RectTransform* rt) {
     return {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
 }
 
-bool TextBacking::InputsNow(Inputs& out) const {
-    Engine::TextLabel* text = label.Get();
-    if (!text) return false;
-    const auto* at = text->GetGameObject().GetComponent<Engine::RectTransform>();
-    const Engine::Transform* rowT = text->GetTransform().Parent();
-    const auto* row = rowT ? rowT->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
-    out.text = text->Text();
-    out.fontSize = text->FontSize();
-    out.marginX = fMarginX;
-    out.marginY = fMarginY;
-    out.alignment = static_cast<int>(text->alignment);
-    out.label = BoxOf(at);
-    out.row = BoxOf(row);
-    out.screen = Engine::Input::ScreenSize();
-    out.dpi = Engine::Input::ScreenDpiScale();
-    out.insets = Engine::Input::SafeArea();
-    out.fontLoaded = Engine::Font::Default().IsLoaded();
-    return true;
+void TextBacking::FindRects(Engine::TextLabel& text) {
+    const Engine::Transform* rowT = text.GetTransform().Parent();
+    if (rectsOf_.Get() == &text && rowOf_ == rowT && labelRect_ && (rowRect_ || !rowT)) return;
+    rectsOf_ = &text;
+    rowOf_ = rowT;
+    labelRect_ = text.GetGameObject().GetComponent<Engine::RectTransform>();
+    rowRect_ = rowT ? rowT->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
+}
+
+TextBacking::Inputs TextBacking::InputsNow(const Engine::TextLabel& text) const {
+    Inputs in;
+    in.fontSize = text.FontSize();
+    in.marginX = fMarginX;
+    in.marginY = fMarginY;
+    in.alignment = static_cast<int>(text.alignment);
+    in.label = BoxOf(labelRect_.Get());
+    in.row = BoxOf(rowRect_.Get());
+    in.screen = Engine::Input::ScreenRevision();
+    in.fontLoaded = Engine::Font::Default().IsLoaded();
+    return in;
 }
 
 void TextBacking::OnAfterFrame() {
-    Inputs now;
-    if (!InputsNow(now)) return;
-    if (hasFitted_ && now == fitted_) return;
+    Engine::TextLabel* text = label.Get();
+    if (!text) return;
+    FindRects(*text);
+    if (hasFitted_ && text->Text() == fittedText_ && InputsNow(*text) == fitted_) return;
     Fit();
 }
 
 void TextBacking::Fit() {
-    hasFitted_ = InputsNow(fitted_);
-    Engine::RectTransform* own = GetGameObject().GetComponent<Engine::RectTransform>();
     Engine::TextLabel* text = label.Get();
-    if (!own || !text) return;
+    hasFitted_ = text != nullptr;
+    if (!text) return;
+    FindRects(*text);
+    fittedText_ = text->Text();
+    fitted_ = InputsNow(*text);
+    Engine::RectTransform* own = GetGameObject().GetComponent<Engine::RectTransform>();
+    if (!own) return;
     Engine::RectTransform* at = text->GetGameObject().GetComponent<Engine::RectTransform>();
     if (!at) return;
     // Both are laid out in the same parent: its lower-left corner is the origin here.

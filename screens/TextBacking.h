@@ -10,7 +10,6 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
-#include "platform/input/Input.h"
 
 namespace Tavrik {
 
@@ -42,19 +41,25 @@ class TextBacking : public Engine::Component {
         Engine::Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
         bool operator==(const Box&) const = default;
     };
+    // What the pill is laid out from, but the text (compared where it stands).
     struct Inputs {
-        std::string text;
-        float fontSize = 0, marginX = 0, marginY = 0, dpi = 0;
+        float fontSize = 0, marginX = 0, marginY = 0;
         int alignment = 0;
         Box label, row;
-        Engine::Vec2 screen;
-        Engine::SafeAreaInsets insets;
+        unsigned long long screen = 0;  // Input::ScreenRevision()
         bool fontLoaded = false;
         bool operator==(const Inputs&) const = default;
     };
     static Box BoxOf(const Engine::RectTransform* rt);
-    bool InputsNow(Inputs& out) const;
+    // The label's rectangle and its row's, found again only when the label or its
+    // parent changed or one of them went.
+    void FindRects(Engine::TextLabel& text);
+    Inputs InputsNow(const Engine::TextLabel& text) const;
 
+    Engine::Ref<Engine::TextLabel> rectsOf_;  // the label the two below were found for
+    const Engine::Transform* rowOf_ = nullptr;
+    Engine::Ref<Engine::RectTransform> labelRect_, rowRect_;
+    std::string fittedText_;
     Inputs fitted_;
     bool hasFitted_ = false;
 };

@@ -134,12 +134,21 @@ void ViewPlayController::ShowMoney(float f) {
     }
     Engine::Ref<ViewPlayController> self = this;
     Engine::Ref<Engine::TextLabel> label = t;
-    // Whole amounts on the way (no flicker of cents), the exact one at the end.
-    Engine::Tween::Float(*t, shownMoney_, f, kMoneyCountSeconds, [self, label, f](float v) {
-        float shown = v < f ? std::floor(v) : f;
-        if (ViewPlayController* c = self.Get()) c->shownMoney_ = shown;
-        if (Engine::TextLabel* l = label.Get()) l->SetText(LevelRun::GetPriceWithTags(shown));
-    }).SetEase(Engine::Ease::OutQuad);
+    // Whole amounts on the way (no flicker of cents), the exact one at the end; the
+    // text is written when the amount shown changes, not each step.
+    bool written = false;
+    float writtenAmount = 0;
+    Engine::Tween::Float(*t, shownMoney_, f, kMoneyCountSeconds,
+                         [self, label, f, written, writtenAmount](float v) mutable {
+                             float shown = v < f ? std::floor(v) : f;
+                             if (ViewPlayController* c = self.Get()) c->shownMoney_ = shown;
+                             if (written && shown == writtenAmount) return;
+                             written = true;
+                             writtenAmount = shown;
+                             if (Engine::TextLabel* l = label.Get())
+                                 l->SetText(LevelRun::GetPriceWithTags(shown));
+                         })
+        .SetEase(Engine::Ease::OutQuad);
 }
 
 void ViewPlayController::OnStorageMoneyAmountChanged(float f) {

@@ -21,6 +21,9 @@ struct State {
     std::map<int, RawTouch> raw;        // by finger id, as fed
     std::map<int, Vec2> lastPositions;  // positions reported last frame
     std::vector<Touch> touches;         // this frame
+    // BeginFrame's own lists, kept so that a frame allocates nothing.
+    std::vector<Touch> previous;
+    std::vector<std::pair<unsigned long long, Touch>> ordered;
     std::array<bool, 3> mouseHeld{}, mouseRaw{}, mouseDown{}, mouseUp{}, mousePressedRaw{};
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyRaw{}, keyDown{}, keyUp{},
         keyPressedRaw{};
@@ -32,6 +35,7 @@ struct State {
     Vec2 screen{540, 960};
     float dpi = 1.0f;
     SafeAreaInsets safeArea;
+    unsigned long long screenRevision = 0;
 };
 
 State& S() {
@@ -156,6 +160,7 @@ bool Input::TouchScreen() {
 void Input::SetScreen(Vec2 sizePixels, float dpiScale) {
     State& s = S();
     float dpi = dpiScale > 0 ? dpiScale : 1.0f;
+    if (sizePixels == s.screen && dpi == s.dpi) return;
     if (dpi != s.dpi) {
         // The same points drawn with more or fewer pixels (a page drawing coarser to
         // keep its frame rate, a window moved to another screen): what is held stays
@@ -173,6 +178,7 @@ void Input::SetScreen(Vec2 sizePixels, float dpiScale) {
     }
     s.screen = sizePixels;
     s.dpi = dpi;
+    ++s.screenRevision;
 }
 
 SafeAreaInsets Input::SafeArea() {
@@ -181,7 +187,15 @@ SafeAreaInsets Input::SafeArea() {
 
 void Input::SetSafeArea(SafeAreaInsets in) {
     auto side = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
-    S().safeArea = {side(in.top), side(in.right), side(in.bottom), side(in.left)};
+    State& s = S();
+    SafeAreaInsets now{side(in.top), side(in.right), side(in.bottom), side(in.left)};
+    if (now == s.safeArea) return;
+    s.safeArea = now;
+    ++s.screenRevision;
+}
+
+unsigned long long Input::ScreenRevision() {
+    return S().screenRevision;
 }
 
 void Input::BeginFrame() {
@@ -207,7 +221,8 @@ void Input::BeginFrame() {
     }
 
     // Touches: phases from what was there last frame.
-    std::vector<Touch> prev = s.touches;
+    std::vector<Touch>& prev = s.previous;
+    prev.swap(s.touches);
     auto wasDown = [&prev](int id) {
         for (const Touch& t : prev)
             if (t.fingerId == id && t.phase != TouchPhase::Ended &&
@@ -216,7 +231,8 @@ void Input::BeginFrame() {
         return false;
     };
     s.touches.clear();
-    std::vector<std::pair<unsigned long long, Touch>> ordered;
+    std::vector<std::pair<unsigned long long, Touch>>& ordered = s.ordered;
+    ordered.clear();
     for (auto it = s.raw.begin(); it != s.raw.end();) {
         int id = it->first;
         RawTouch& r = it->second;
@@ -258,8 +274,10 @@ void Input::BeginFrame() {
         s.lastPositions[id] = r.position;
         ++it;
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // (A sort of one would still ask for a buffer.)
+    if (ordered.size() > 1)
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, t] : ordered)
         s.touches.push_back(t);
     // A touch that began and ended between two frames is reported as Began this
@@ -273,7 +291,9 @@ void Input::Reset() {
     Vec2 screen = s.screen;
     float dpi = s.dpi;
     SafeAreaInsets safeArea = s.safeArea;
+    unsigned long long screenRevision = s.screenRevision;
     s = State{};
+    s.screenRevision = screenRevision;
     s.mouseActsAsTouch = actsAsTouch;
     s.touchScreen = touchScreen;
     s.screen = screen;

@@ -90,6 +90,9 @@ class Input {
     static Vec2 ScreenSize();
     static float ScreenDpiScale();
     static SafeAreaInsets SafeArea();  // points
+    // A number that changes whenever one of the three above does (and only then):
+    // what is laid out from them compares this instead of all of them each frame.
+    static unsigned long long ScreenRevision();
 
     // --- fed by a backend, a script or a test ---
     static void FeedTouch(int fingerId, Vec2 position, bool down);  // down=false lifts it

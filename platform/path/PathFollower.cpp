@@ -67,7 +67,7 @@ void PathFollower::Place(double pathPercent) {
     tr.SetPosition(sample_.position + sample_.right * offset_.x + sample_.up * offset_.y);
     if (faceDirection_) {
         Vec3 fwd = direction_ == PathDirection::Backward ? -sample_.forward : sample_.forward;
-        tr.SetRotation(Quat::LookRotation(fwd, sample_.up) * Quat::Euler(rotationOffset_));
+        tr.SetRotation(Quat::LookRotation(fwd, sample_.up) * offsetRotation_);
     }
 }
 

@@ -76,7 +76,10 @@ class PathFollower : public Component {
     void SetMotionOffset(Vec2 offset) { offset_ = offset; }
     Vec2 MotionOffset() const { return offset_; }
     // Euler degrees applied after the path's rotation (when facing).
-    void SetRotationOffset(Vec3 eulerDegrees) { rotationOffset_ = eulerDegrees; }
+    void SetRotationOffset(Vec3 eulerDegrees) {
+        rotationOffset_ = eulerDegrees;
+        offsetRotation_ = Quat::Euler(eulerDegrees);
+    }
     Vec3 RotationOffset() const { return rotationOffset_; }
 
     double Percent() const { return percent_; }
@@ -115,6 +118,7 @@ class PathFollower : public Component {
     float speed_ = 0;
     Vec2 offset_;
     Vec3 rotationOffset_;
+    Quat offsetRotation_ = Quat::Euler(Vec3{});  // rotationOffset_ as a rotation
     double percent_ = 0;
     double clipFrom_ = 0, clipTo_ = 1;
     PathSample sample_;

@@ -51,6 +51,9 @@ class MeshRenderer : public Component, public RenderListSlot {
     // Get copies the current block into `out` (empty when none was set).
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
     void SetPropertyBlock(const MaterialPropertyBlock& b) { block_ = b; }
+    // One colour of the renderer's block, the rest of it kept: a fade that sets it
+    // every frame copies and allocates nothing.
+    void SetPropertyColor(const std::string& property, Color c) { block_.SetColor(property, c); }
     void GetPropertyBlock(MaterialPropertyBlock& out, size_t slot) const;
     void SetPropertyBlock(const MaterialPropertyBlock& b, size_t slot);
     bool HasPropertyBlock() const;

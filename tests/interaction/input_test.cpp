@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -246,4 +247,42 @@ TEST_CASE("key names map to keys") {
     CHECK(Input::KeyFromName("Space") == Key::Space);
     CHECK(Input::KeyFromName("t") == Key::Unknown);
     CHECK(Input::KeyFromName("") == Key::Unknown);
+}
+
+TEST_CASE("the screen's revision moves when its size, density or safe area change, and only then") {
+    const Vec2 size = Input::ScreenSize();
+    const float dpi = Input::ScreenDpiScale();
+    const SafeAreaInsets safe = Input::SafeArea();
+    struct Row {
+        const char* what;
+        Vec2 size;
+        float dpi;
+        SafeAreaInsets safe;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"the same again", size, dpi, safe, false},
+        {"wider", {size.x + 10, size.y}, dpi, safe, true},
+        {"denser", {size.x + 10, size.y}, dpi * 2, safe, true},
+        {"a notch", {size.x + 10, size.y}, dpi * 2, {47, 0, 34, 0}, true},
+        {"an inset that reads as none again",
+         {size.x + 10, size.y},
+         dpi * 2,
+         {47, 0, 34, -5},
+         false},
+        {"a density of 0 reads as 1", {size.x + 10, size.y}, 0, {47, 0, 34, 0}, true},
+        {"back", size, dpi, safe, true},
+    };
+    for (const Row& r : rows) {
+        CAPTURE(std::string(r.what));
+        unsigned long long before = Input::ScreenRevision();
+        Input::SetScreen(r.size, r.dpi);
+        Input::SetSafeArea(r.safe);
+        CHECK((Input::ScreenRevision() != before) == r.moves);
+    }
+    // A reset keeps the screen, and so its revision.
+    unsigned long long before = Input::ScreenRevision();
+    Input::Reset();
+    CHECK(Input::ScreenRevision() == before);
+    CHECK(Input::ScreenSize() == size);
 }

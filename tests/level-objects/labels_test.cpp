@@ -123,6 +123,14 @@ TEST_CASE("the character's label keeps its bounds on screen and punches on a lev
     CHECK_FALSE(w.levelBar->IsPunching());
     CHECK(parentScale() * perScale() > 19);  // the character outgrew the bound
     CHECK(labelScale() * perScale() == doctest::Approx(19).epsilon(0.02));
+    // A new lens (a turn to landscape narrows it): the bound follows it.
+    const float lens = cam.fieldOfView;
+    cam.fieldOfView = lens * 0.6f;
+    w.step(2);
+    CHECK(labelScale() * perScale() == doctest::Approx(19).epsilon(0.02));
+    cam.fieldOfView = lens;
+    w.step(2);
+    CHECK(labelScale() * perScale() == doctest::Approx(19).epsilon(0.02));
 
     ReducedMotion::Set(true);
     w.player->SetPlayerLevel(301, true);
