@@ -166,6 +166,27 @@ TEST_CASE("the scene draws sky, fog, a red box and material colours where the ca
     }
 }
 
+TEST_CASE("a warm-up draws nothing anyone sees and leaves the frames after it as they were") {
+    RenderFixture f;
+    if (!f.ready) return;
+    TestScene t(f.scene());
+    for (float scale : {1.0f, 0.5f}) {
+        CAPTURE(scale);
+        f.renderer->SetSceneScale(scale);
+        f.Frame();
+        Shot plain = f.Frame();
+        // Between a frame's drawing and its showing (the page warms up after drawing).
+        f.world.step();
+        f.renderer->Render(f.scene(), plain.width, plain.height, f.window.DpiScale());
+        f.renderer->WarmUp();
+        std::vector<uint8_t> shown;
+        f.renderer->ReadPixels(plain.width, plain.height, shown);
+        f.window.SwapBuffers();
+        CHECK(shown == plain.rgba);
+        CHECK(f.Frame().rgba == plain.rgba);
+    }
+}
+
 TEST_CASE("a level-sized scene draws road, figures, trail, shadows, labels and UI") {
     RenderFixture f;
     if (!f.ready) return;

@@ -163,8 +163,9 @@ struct WebRun::Parts {
     std::function<bool()> stop;
     int64_t maxFrames = -1;
     uint64_t frames = 0;
-    double lastStep = 0;  // ms of the last engine step
-    float lastRatio = 0;  // the device ratio the draw scale was made for
+    double lastStep = 0;    // ms of the last engine step
+    float lastRatio = 0;    // the device ratio the draw scale was made for
+    bool warmedUp = false;  // the renderer's pipelines were built ahead (WarmUp)
 
     ~Parts() {
         emscripten_set_webglcontextlost_callback(WebInput::kCanvas, nullptr, EM_FALSE, nullptr);
@@ -198,6 +199,7 @@ struct WebRun::Parts {
             return EM_TRUE;
         }
         Log("Page: the WebGL context is back");
+        p.warmedUp = false;
         p.input.HandleContextLost(false);
         TavrikContextLost(0);
         return EM_TRUE;
@@ -271,6 +273,12 @@ uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool
         p.renderer.SetSceneScale(sceneRatio / p.input.PixelRatio());
         g_sceneRatio = sceneRatio;
         p.renderer.Render(scene, p.input.Width(), p.input.Height(), p.input.PixelRatio());
+        // Once the first frame is on screen, while the splash shows: the world's first
+        // frame would build them otherwise, a long frame in software WebGL.
+        if (!p.warmedUp && p.frames >= 1) {
+            p.renderer.WarmUp();
+            p.warmedUp = true;
+        }
     });
     p.lastStep = emscripten_get_now();
     // 0: at the browser's own frame rate (requestAnimationFrame); true: main's stack

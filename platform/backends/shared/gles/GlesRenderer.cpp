@@ -355,7 +355,118 @@ struct Renderer::Impl {
 
     void UploadMeshes(const DrawList& l);
     void DrawMeshes(const DrawList& l, size_t fromRun, size_t toRun, RenderStats& stats);
+    void WarmUp();
 };
+
+// One small triangle with each kind of draw a world frame makes, into a picture of a
+// few pixels with the scene picture's formats, then stretched into another: a
+// renderer that builds its pipelines on their first use (software WebGL does, for
+// tens of milliseconds each) builds them here rather than in the first frame of a
+// level. Nothing of it reaches the screen.
+void Renderer::Impl::WarmUp() {
+    GLint before = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &before);
+    GLuint fbo[2] = {}, rb[3] = {};
+    glGenFramebuffers(2, fbo);
+    glGenRenderbuffers(3, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[2]);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    glViewport(0, 0, 4, 4);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    auto tri = std::make_shared<MeshData>();
+    tri->positions = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {0, 1, 0.5f}};
+    tri->normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    tri->indices = {0, 1, 2};
+    tri->version = 1;
+    GpuMesh* mesh = Upload(tri);
+    MeshInstance one{};
+    for (int i = 0; i < 4; ++i)
+        one.model[i * 5] = 1;
+    for (float& c : one.color)
+        c = 1;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (instanceCapacity < sizeof one) {
+        instanceCapacity = sizeof one;
+        glBufferData(GL_ARRAY_BUFFER, sizeof one, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof one, &one);
+    Mat4 identity{};
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (int kind = 0; kind < 2 && mesh; ++kind) {
+        const Program* p = MeshProgram(kind, 1);
+        if (!p) continue;
+        SetView(*p, identity, identity);
+        glBindVertexArray(mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint a = 0; a < 4; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<void*>(static_cast<size_t>(a) * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(offsetof(MeshInstance, color)));
+        // Opaque, then blended over it as the transparent runs are.
+        for (bool blend : {false, true}) {
+            if (blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            glDepthMask(blend ? GL_FALSE : GL_TRUE);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    // The sky behind, and a flat quad in the world (depth tested, blended).
+    SkyVertex sky[4] = {
+        {{-1, 1}, {1, 1, 1}}, {{1, 1}, {1, 1, 1}}, {{-1, -1}, {1, 1, 1}}, {{1, -1}, {1, 1, 1}}};
+    glUseProgram(skyProg.id);
+    glBindVertexArray(skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof sky, sky);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    std::vector<QuadVertex> quad;
+    const float flat[4] = {0, 0, 0, 0};
+    AppendQuad(quad, {-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}, {0, 0}, {1, 1},
+               Color::White(), Color{0, 0, 0, 0}, flat);
+    SetView(quadProg, identity, identity);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTex);
+    glEnable(GL_BLEND);
+    RenderStats ignored;
+    DrawQuads(quad, ignored);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    // The stretch of the scene's picture over the screen.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo[1]);
+    glBlitFramebuffer(0, 0, 4, 4, 0, 0, 8, 8, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(before));
+    glDeleteFramebuffers(2, fbo);
+    glDeleteRenderbuffers(3, rb);
+    if (mesh) Free(*mesh);
+    meshes.erase(tri.get());
+}
 
 // Each run's mesh on the GPU (uploaded when new or changed), and the instances.
 void Renderer::Impl::UploadMeshes(const DrawList& l) {
@@ -531,6 +642,10 @@ bool Renderer::ReadPixels(int w, int h, std::vector<uint8_t>& rgba) const {
         std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(h - 1 - y) * row],
                     row);
     return true;
+}
+
+void Renderer::WarmUp() {
+    if (ready_) impl_->WarmUp();
 }
 
 void Renderer::SetSceneScale(float fraction) {

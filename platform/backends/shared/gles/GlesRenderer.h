@@ -56,6 +56,12 @@ class Renderer {
     // cannot (Render then keeps drawing nothing).
     bool RebuildGpuResources();
 
+    // Draws a few pixels off screen with each kind of draw a world frame makes, so a
+    // renderer that builds its pipelines on first use (software WebGL) has them
+    // before the first frame of a level. Leaves the screen and the bound
+    // framebuffer as they were.
+    void WarmUp();
+
     // Draws the scene's main camera into the bound framebuffer of this size.
     // `dpiScale` is pixels per point (for UI sizes in points).
     void Render(Scene& scene, int framebufferWidth, int framebufferHeight, float dpiScale = 1);
