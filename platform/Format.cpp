@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Tavrik::Engine {
 
@@ -98,6 +99,14 @@ std::string FormatFixed(double v, int decimals) {
     if (!std::isfinite(v)) return NonFinite(v);
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;
+    // A whole number (a price, a count) is its integer's digits and zeros after the
+    // point: no printf needed. Below 2^53 every such double is exact.
+    if (std::fabs(v) < 9007199254740992.0 && v == std::floor(v)) {
+        unsigned long long whole = static_cast<unsigned long long>(std::fabs(v));
+        std::string out = (v < 0 ? "-" : "") + std::to_string(whole);
+        if (decimals > 0) out.append(".").append(static_cast<size_t>(decimals), '0');
+        return out;
+    }
     CNumericLocale c;
     // Thirty digits past the cut show whether the exact value is a tie: a double's
     // distance from one appears well inside them.

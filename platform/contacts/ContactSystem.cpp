@@ -29,7 +29,7 @@ void ContactSystem::EntryPlace::Placed(Entry& e, size_t at) {
 
 void ContactSystem::Add(TriggerVolume& v) {
     v.id_ = nextId_++;
-    entries_.Join({&v, &v.GetGameObject(), v.id_, nullptr});
+    entries_.Join({&v, &v.GetGameObject(), v.id_, v.worldVersion_, nullptr, true});
     ++appended_;
 }
 
@@ -67,7 +67,10 @@ void ContactSystem::Sort() {
         spans_.push_back({0, 0, 0, 0, 0, 0, static_cast<uint32_t>(i)});
     spanned_ = entries.size();
     for (Span& sp : spans_) {
-        const WorldVolume& wv = *entries[sp.entry].world;
+        Entry& e = entries_[sp.entry];
+        if (!e.stale) continue;
+        e.stale = false;
+        const WorldVolume& wv = *e.world;
         sp.minZ = wv.boundsMin.z;
         sp.maxZ = wv.boundsMax.z;
         sp.minX = wv.boundsMin.x;
@@ -102,7 +105,12 @@ void ContactSystem::Step() {
             Prefetch(entries_[i + 8].volume);
             Prefetch(&entries_[i + 8].owner->GetTransform());
         }
-        entries_[i].world = &entries_[i].volume->World();
+        Entry& e = entries_[i];
+        e.world = &e.volume->WorldAt(e.owner->GetTransform());
+        if (e.volume->worldVersion_ != e.seen) {
+            e.seen = e.volume->worldVersion_;
+            e.stale = true;
+        }
     }
     Sort();
 

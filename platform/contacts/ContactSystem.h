@@ -6,7 +6,8 @@
 // Broad phase: the volumes are kept sorted by the near end of their bounds along
 // the road axis (world z), re-sorted each frame by insertion (they move little
 // between frames), and swept: only volumes whose z ranges overlap are tested
-// further. Pairs on the same object are skipped.
+// further. Pairs on the same object are skipped. A volume's bounds are copied to
+// the sweep only when its world volume was made again (most stand still).
 //
 // A pair enters once when it starts to overlap; while it keeps overlapping
 // nothing more happens; once apart it may enter again. A volume that is disabled,
@@ -52,7 +53,9 @@ class ContactSystem : public SceneSystem {
         TriggerVolume* volume;  // null: left (a tombstone until the next step)
         const GameObject* owner;
         uint32_t id;
+        uint32_t seen;             // the volume's world version its span was last told of
         const WorldVolume* world;  // the volume's own, as of this step
+        bool stale;                // its span's bounds are not the world's (new or moved)
     };
     struct EntryPlace {
         static bool Empty(const Entry& e) { return e.volume == nullptr; }

@@ -83,22 +83,18 @@ bool Overlap(const WorldVolume& a, const WorldVolume& b) {
     return BoxBox(a, b);
 }
 
-const WorldVolume& TriggerVolume::World() const {
-    const Transform& t = GetTransform();
-    if (worldStamp_ != 0 && shape == worldShape_ && center == worldCenter_ && size == worldSize_ &&
-        radius == worldRadius_ && !t.ChangedSince(worldStamp_))
-        return world_;
+const WorldVolume& TriggerVolume::Recompute(const Transform& t) const {
     worldStamp_ = Transform::CurrentStamp();
     worldShape_ = shape;
     worldCenter_ = center;
     worldSize_ = size;
     worldRadius_ = radius;
-    world_ = Compute();
+    world_ = Compute(t);
+    ++worldVersion_;
     return world_;
 }
 
-WorldVolume TriggerVolume::Compute() const {
-    const Transform& t = GetTransform();
+WorldVolume TriggerVolume::Compute(const Transform& t) const {
     WorldVolume w;
     w.shape = shape;
     // One walk up the parents gives the centre, the rotation and the scale together.

@@ -10,6 +10,7 @@
 // Touching surfaces count as overlapping.
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Transform.h"
 
 namespace Tavrik::Engine {
 
@@ -61,7 +62,7 @@ class TriggerVolume : public Component {
     // Kept between calls while neither the shape nor any transform up the chain
     // changed (Transform::ChangedSince): most volumes in a level never move.
     // The reference stays good until the next call.
-    const WorldVolume& World() const;
+    const WorldVolume& World() const { return WorldAt(GetTransform()); }
     bool Overlaps(const TriggerVolume& other) const { return Overlap(World(), other.World()); }
     // The layer number of its object (Layers.h).
     int LayerNumber() const;
@@ -72,12 +73,22 @@ class TriggerVolume : public Component {
 
   private:
     friend class ContactSystem;
-    WorldVolume Compute() const;
+    // World() for the volume's own transform `t` (the contact system has it at hand).
+    const WorldVolume& WorldAt(const Transform& t) const {
+        if (worldStamp_ != 0 && shape == worldShape_ && center == worldCenter_ &&
+            size == worldSize_ && radius == worldRadius_ && !t.ChangedSince(worldStamp_))
+            return world_;
+        return Recompute(t);
+    }
+    const WorldVolume& Recompute(const Transform& t) const;
+    WorldVolume Compute(const Transform& t) const;
 
     size_t slot_ = 0;
     uint32_t id_ = 0;
-    // The last world volume and what it was made from; stamp 0 = none yet.
+    // The last world volume and what it was made from; stamp 0 = none yet. Its
+    // version moves each time it is made again.
     mutable WorldVolume world_;
+    mutable uint32_t worldVersion_ = 0;
     mutable uint64_t worldStamp_ = 0;
     mutable VolumeShape worldShape_ = VolumeShape::Box;
     mutable Vec3 worldCenter_, worldSize_;

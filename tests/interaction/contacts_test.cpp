@@ -194,6 +194,16 @@ TEST_CASE("a volume still at home follows what its parents do between steps") {
              wall.volume->size = {1, 1, 80};
          },
          4},
+        {"moved onto the runner and asked about by the game between steps",
+         [&] {
+             wall.volume->size = {1, 1, 1};
+             other.GetTransform().SetLocalScale({1, 1, 1});
+             other.GetTransform().SetPosition({0, 0, 500});
+             w.step();
+             other.GetTransform().SetPosition({0, 0, -10});
+             CHECK(wall.volume->Overlaps(*runner.volume));
+         },
+         5},
     };
     for (const Move& m : moves) {
         CAPTURE(m.what);
@@ -205,7 +215,7 @@ TEST_CASE("a volume still at home follows what its parents do between steps") {
         runner.go->GetTransform().SetPosition({0, 0, 1000});
         w.step();
     }
-    CHECK(wall.rec->entered == Names{"runner", "runner", "runner", "runner"});
+    CHECK(wall.rec->entered == Names{"runner", "runner", "runner", "runner", "runner"});
 }
 
 TEST_CASE("disabled volumes and inactive objects take no part, and forget their pairs") {
