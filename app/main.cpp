@@ -11,6 +11,7 @@
 
 #include "app/Backends.h"
 #include "app/LevelTally.h"
+#include "app/PageProbe.h"
 #include "app/RunnerOptions.h"
 #include "app/StartupTimings.h"
 #include "game-flow/ReducedMotion.h"
@@ -249,6 +250,8 @@ int Run(const App::RunnerOptions& options) {
             b->SetSkill(RunnerBot::SkillFromName(options.botSkill), options.botSeed);
             engine.AddInputSource([b] { b->Feed(); });
         }
+        // The page's probe can start a bot too (nothing elsewhere).
+        App::AddPageProbeVerbs(engine);
         if (!options.recordInput.empty()) recorder.Attach(engine);
         std::unique_ptr<App::LevelTally> tally;
         if (options.levels > 0)

@@ -1,7 +1,7 @@
 // The game's page in headless Chromium as a phone (390x844 points, touch, three
 // pixels per point): it loads and shows the boot splash, the game scene reaches
-// PLAYING, touches reach the game, hiding the page pauses it, stored progress survives
-// a reload, and a visited page plays with the network off. Screenshots of the splash
+// PLAYING, touches reach the game, the probe's bot plays it, hiding the page pauses
+// it, stored progress survives a reload, and a visited page plays with the network off. Screenshots of the splash
 // and of the game are checked for the game's colours and kept in ARTEFACTS.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -351,6 +351,46 @@ test("a drag reaches the game as one moving finger in device pixels, and steers"
   await touch("touchEnd", []);
   await nextFrames(2);
   assert.equal((await probe(page, "state")).touches.length, 0);
+  await context.close();
+});
+
+// The probe's own players and its still frames, for tools that play the page (shots.mjs).
+test("the probe's bot plays with no touch from the page, and a held game stands still, drawn sharp", async () => {
+  const context = await freshPhone();
+  const { page, errors } = await openGame(context, url);
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  const nextFrames = async (n) =>
+    waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + n);
+  assert.deepEqual(await probe(page, "bot clumsy"), { error: "bot perfect|human|idle|off [SEED]" });
+  assert.deepEqual(await probe(page, "bot perfect"), { bot: "perfect", seed: 1 });
+  // It starts the run and steers off the middle lane, towards what the level offers.
+  await waitForLine(page, "splineMovement OnLevelRunStarted", 10000);
+  await page.waitForFunction(() => Math.abs(JSON.parse(Module.ccall("tavrik_probe", "string",
+    ["string"], ["object Player"])).x) > 1, null, { timeout: 15000, polling: 50 });
+
+  // Held: no game time passes however many frames the page draws, and the frame is
+  // drawn at the device's own pixels per point.
+  assert.deepEqual(await probe(page, "hold on"), { held: true });
+  await page.waitForFunction(() => {
+    const st = JSON.parse(Module.ccall("tavrik_probe", "string", ["string"], ["state"]));
+    return st.bufferRatio === st.deviceRatio && st.sceneRatio === st.deviceRatio;
+  }, null, { timeout: 10000, polling: 50 });
+  const held = await probe(page, "object Player");
+  await page.evaluate(() => new Promise((done) => {
+    let n = 10;
+    const frame = () => (--n ? requestAnimationFrame(frame) : done());
+    requestAnimationFrame(frame);
+  }));
+  assert.deepEqual(await probe(page, "object Player"), held);
+  assert.deepEqual(await probe(page, "hold off"), { held: false });
+  await nextFrames(5);
+  assert.ok((await probe(page, "object Player")).z > held.z, "let go, the run goes on");
+
+  // Sent away, it lifts its finger.
+  assert.deepEqual(await probe(page, "bot off"), { bot: "off" });
+  await nextFrames(2);
+  assert.deepEqual((await probe(page, "state")).touches, []);
+  assert.deepEqual(errors, []);
   await context.close();
 });
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "platform/Engine.h"
@@ -58,6 +59,14 @@ float SceneRatio() {
     return g_sceneRatio;
 }
 
+// While true no game time passes; see "hold" below.
+bool g_held = false;
+
+std::map<std::string, ProbeVerb>& ProbeVerbs() {
+    static std::map<std::string, ProbeVerb> verbs;
+    return verbs;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
@@ -65,6 +74,10 @@ std::string Number(double v) {
 }
 
 }  // namespace
+
+void AddProbeVerb(const std::string& verb, ProbeVerb answer) {
+    ProbeVerbs()[verb] = std::move(answer);
+}
 
 // The page's window into a running game, for its tests (Module.ccall("tavrik_probe",
 // "string", ["string"], [question])). Answers are JSON:
@@ -79,6 +92,10 @@ std::string Number(double v) {
 //   "ui NAME"            {"found", "shown", "x", "y", "width", "height"}: the screen
 //                        rectangle of a UI object in points from the canvas's top-left
 //                        corner, and whether it is active in the scene
+//   "hold on|off"        {"held"}: while on, no game time passes (nothing moves) and
+//                        frames draw the scene as it stands at the device's own pixels
+//                        per point, however slow (steady, sharp screenshots)
+//   any verb added with AddProbeVerb
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
     static std::string answer;
     std::istringstream in(question ? question : "");
@@ -144,6 +161,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tavrik_probe(const char* question) {
         while (in >> key >> value)
             Preferences().SetInt(key, value);
         out << "{\"saved\":" << (writes.Commit() ? "true" : "false") << "}";
+    } else if (verb == "hold") {
+        std::string how;
+        in >> how;
+        if (how == "on" || how == "off") g_held = how == "on";
+        out << "{\"held\":" << (g_held ? "true" : "false") << "}";
+    } else if (auto v = ProbeVerbs().find(verb); v != ProbeVerbs().end()) {
+        out << v->second(in);
     } else {
         out << "{\"error\":\"unknown question\"}";
     }
@@ -166,6 +190,9 @@ struct WebRun::Parts {
     double lastStep = 0;    // ms of the last engine step
     float lastRatio = 0;    // the device ratio the draw scale was made for
     bool warmedUp = false;  // the renderer's pipelines were built ahead (WarmUp)
+    // Frames laid out since the probe held the game (see Tick).
+    static constexpr int kHeldLayoutFrames = 3;
+    int heldFrames = 0;
 
     ~Parts() {
         emscripten_set_webglcontextlost_callback(WebInput::kCanvas, nullptr, EM_FALSE, nullptr);
@@ -268,8 +295,10 @@ uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool
         // too (a run is steered with one held all along): Input keeps what is held
         // where it is in points across the change. The scene is drawn at its share of
         // the buffer drawn now.
-        p.input.SetPixelRatioLimit(p.drawScale.BufferRatio());
-        float sceneRatio = std::min(p.drawScale.Ratio(), p.input.PixelRatio());
+        float buffer = g_held ? p.input.DevicePixelRatio() : p.drawScale.BufferRatio();
+        p.input.SetPixelRatioLimit(buffer);
+        float sceneRatio =
+            g_held ? p.input.PixelRatio() : std::min(p.drawScale.Ratio(), p.input.PixelRatio());
         p.renderer.SetSceneScale(sceneRatio / p.input.PixelRatio());
         g_sceneRatio = sceneRatio;
         p.renderer.Render(scene, p.input.Width(), p.input.Height(), p.input.PixelRatio());
@@ -310,6 +339,25 @@ void WebRun::Tick() {
         p.lastStep = now;
         return;
     }
+    if (g_held) {
+        // Held by the probe: no game time passes, and the time held is no frame time
+        // when it is let go. A still picture has no frame budget: its first frames lay
+        // the scene out again at the device's own pixels (steps of no time), the
+        // others only draw it.
+        p.lastStep = now;
+        if (p.heldFrames >= Parts::kHeldLayoutFrames) {
+            if (Scene* scene = engine.ActiveScene())
+                p.renderer.Render(*scene, p.input.Width(), p.input.Height(), p.input.PixelRatio());
+            return;
+        }
+        ++p.heldFrames;
+        p.input.SetPixelRatioLimit(p.input.DevicePixelRatio());
+        engine.Step(0);
+        ++p.frames;
+        TavrikFrameDrawn(static_cast<double>(p.frames));
+        return;
+    }
+    p.heldFrames = 0;
     // A target below the display's rate skips browser frames; a little slack keeps a
     // 60 target from skipping every other frame of a 60 Hz display through jitter.
     int target = engine.TargetFrameRate();

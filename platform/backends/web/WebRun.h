@@ -8,6 +8,7 @@
 // the browser and frames go on until the engine quits.
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,13 @@ class Engine;
 }
 
 namespace Tavrik::Engine::Web {
+
+// A question of its own for the page's probe (tavrik_probe), from the program above
+// the engine: `answer` reads the rest of the question from `rest` and returns its
+// JSON answer. The probe's own verbs come first; a later verb of the same name
+// replaces an earlier one.
+using ProbeVerb = std::function<std::string(std::istream& rest)>;
+void AddProbeVerb(const std::string& verb, ProbeVerb answer);
 
 class WebRun {
   public:
