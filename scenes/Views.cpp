@@ -257,8 +257,6 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     GameObject& win = Fill(scene, "WinContent", t);
     win.SetActive(false);
     Transform* wt = &win.GetTransform();
-    // The confetti flies behind the texts and the board.
-    c.confetti = &Fill(scene, "Confetti", wt).AddComponent<ConfettiBurst>();
     c.textWinTitle =
         &Text(scene, "Level", wt, {{0.5f, 1}, {0, -190}, {900, 100}}, "LEVEL", 84, P::kGold);
     landscape(*c.textWinTitle, {{kLeft, 1}, {0, -170}, {900, 100}});
@@ -271,11 +269,15 @@ void BuildFinishView(Scene& scene, Transform* canvas, UIManager& ui) {
     c.textEarnings =
         &Text(scene, "Earnings", wt, {{0.5f, 1}, {0, -480}, {520, 110}}, "+$0", 84, P::kGold);
     landscape(*c.textEarnings, {{kLeft, 1}, {0, -460}, {520, 110}});
-    landscape(Text(scene, "Ranking", wt, {{0.5f, 1}, {0, -605}, {800, 70}},
-                   Icons::WithIcon(Icons::Id::Trophy, "TOP RUNNERS"), 52, P::kGold),
-              {{kRight, 1}, {0, -70}, {800, 70}});
     GameObject& board = BuildLeaderBoard(scene, wt);
     InLandscape(places, board, {{kRight, 0.5f}, {0, -40}, {820, 840}}, 0.85f);
+    // The board's heading rides on its top edge, just over its panel, however tall
+    // the screen and in either orientation.
+    Text(scene, "Ranking", &board.GetTransform(), {{0.5f, 1}, {0, 100}, {800, 70}},
+         Icons::WithIcon(Icons::Id::Trophy, "TOP RUNNERS"), 52, P::kGold);
+    // The confetti flies over the board (a solid panel would hide most of it) and
+    // the texts, under the button.
+    c.confetti = &Fill(scene, "Confetti", wt).AddComponent<ConfettiBurst>();
     auto& showBoard = win.AddComponent<ActivateWithView>();
     showBoard.target = &board;
     showBoard.Bind(view);
