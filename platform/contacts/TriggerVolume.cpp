@@ -31,6 +31,31 @@ bool SphereBox(const WorldVolume& s, const WorldVolume& box) {
     return (p - q).LengthSquared() <= s.radius * s.radius;
 }
 
+// A rotation's axes q * Right, q * Up and q * Forward as the bounds need them: the
+// same sums as Quat * Vec3 with the terms that multiply a zero of the unit vector
+// left out, so each component is the same number up to the sign of a zero (which
+// Abs takes off).
+struct Axes {
+    Vec3 x, y, z;
+};
+Axes AxesOf(Quat q) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    Axes a;
+    {  // Right: t = (0, 2z, -2y)
+        const float ty = z * 2.0f, tz = -y * 2.0f;
+        a.x = {1 + (y * tz - z * ty), ty * w - x * tz, tz * w + x * ty};
+    }
+    {  // Up: t = (-2z, 0, 2x)
+        const float tx = -z * 2.0f, tz = x * 2.0f;
+        a.y = {tx * w + y * tz, 1 + (z * tx - x * tz), tz * w - y * tx};
+    }
+    {  // Forward: t = (2y, -2x, 0)
+        const float tx = y * 2.0f, ty = -x * 2.0f;
+        a.z = {tx * w - z * ty, ty * w + z * tx, 1 + (x * ty - y * tx)};
+    }
+    return a;
+}
+
 // Separating axes of two oriented boxes: three faces each and nine edge pairs.
 bool BoxBox(const WorldVolume& a, const WorldVolume& b) {
     const Vec3 au[3] = {a.rotation * Vec3::Right(), a.rotation * Vec3::Up(),
@@ -119,10 +144,9 @@ WorldVolume TriggerVolume::Compute(const Transform& t) const {
     w.rotation = rot;
     w.halfExtents = Scale(Abs(size), scale) * 0.5f;
     // Bounds of the rotated box: each world axis gets the projected half extents.
-    Vec3 ax = w.rotation * Vec3::Right(), ay = w.rotation * Vec3::Up(),
-         az = w.rotation * Vec3::Forward();
+    const Axes axes = AxesOf(w.rotation);
     Vec3 h = w.halfExtents;
-    Vec3 ext = Abs(ax) * h.x + Abs(ay) * h.y + Abs(az) * h.z;
+    Vec3 ext = Abs(axes.x) * h.x + Abs(axes.y) * h.y + Abs(axes.z) * h.z;
     w.boundsMin = w.center - ext;
     w.boundsMax = w.center + ext;
     return w;
