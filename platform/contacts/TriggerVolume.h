@@ -75,8 +75,9 @@ class TriggerVolume : public Component {
     friend class ContactSystem;
     // World() for the volume's own transform `t` (the contact system has it at hand).
     const WorldVolume& WorldAt(const Transform& t) const {
-        if (worldStamp_ != 0 && shape == worldShape_ && center == worldCenter_ &&
-            size == worldSize_ && radius == worldRadius_ && !t.ChangedSince(worldStamp_))
+        // The moving ones fail on the stamps, before the shape is compared.
+        if (worldStamp_ != 0 && !t.ChangedSince(worldStamp_) && shape == worldShape_ &&
+            center == worldCenter_ && size == worldSize_ && radius == worldRadius_)
             return world_;
         return Recompute(t);
     }
