@@ -309,6 +309,29 @@ test("the game scene is made ready while the splash shows, and the start says wh
   await context.close();
 });
 
+test("the boot splash is drawn at 1 pixel per point, the game's views at the device's", async () => {
+  const context = await freshPhone();
+  const { page, errors } = await openGame(context, url);
+  const size = () => page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return [c.width, c.height];
+  });
+  await waitForLine(page, "Page: a screen with no world, drawn at 1 pixel per point");
+  await page.waitForFunction(() => {
+    const c = document.getElementById("canvas");
+    return c.width === 390 && c.height === 844;
+  }, null, { timeout: 5000, polling: 5 });
+  assert.equal(await page.evaluate(() => performance.getEntriesByName("tavrik:Game building").length),
+    0, "the splash was over");
+  await waitForLine(page, "GameMotor.SetState: PLAYING");
+  await waitForFrames(page, (await page.evaluate(() => tavrikPage.frames)) + 3);
+  assert.ok(await hasLine(page, "Page: a screen with a world, drawn at 3 pixels per point"));
+  assert.deepEqual(await size(), [1170, 2532]);
+  assert.equal((await probe(page, "state")).bufferRatio, 3);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a drag reaches the game as one moving finger in device pixels, and steers", async () => {
   const context = await freshPhone();
   const { page } = await openGame(context, url);

@@ -17,6 +17,7 @@
 #include "platform/backends/web/WebInput.h"
 #include "platform/backends/web/WebServices.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DrawScale.h"
 #include "platform/ui/RectTransform.h"
 
@@ -190,6 +191,7 @@ struct WebRun::Parts {
     double lastStep = 0;    // ms of the last engine step
     float lastRatio = 0;    // the device ratio the draw scale was made for
     bool warmedUp = false;  // the renderer's pipelines were built ahead (WarmUp)
+    bool noWorld = false;   // the last frame's scene had no camera (the boot splash)
     // Frames laid out since the probe held the game (see Tick).
     static constexpr int kHeldLayoutFrames = 3;
     int heldFrames = 0;
@@ -296,7 +298,18 @@ uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool
         // where it is in points across the change. The scene is drawn at its share of
         // the buffer drawn now.
         float buffer = g_held ? p.input.DevicePixelRatio() : p.drawScale.BufferRatio();
-        p.input.SetPixelRatioLimit(buffer);
+        // A screen with no world (the boot splash: a logo fading on a flat colour) is
+        // drawn at 1 pixel per point and stretched by the page: its frames are what the
+        // start waits for, and at a phone's 3 pixels per point a software renderer
+        // spends twice as long on each. The game's views keep the ratio above.
+        bool noWorld = Camera::Main(scene) == nullptr && !g_held;
+        if (noWorld != p.noWorld) {
+            p.noWorld = noWorld;
+            Log(noWorld ? "Page: a screen with no world, drawn at 1 pixel per point"
+                        : "Page: a screen with a world, drawn at " + Number(buffer) +
+                              " pixels per point");
+        }
+        p.input.SetPixelRatioLimit(noWorld ? 1.0f : buffer);
         float sceneRatio =
             g_held ? p.input.PixelRatio() : std::min(p.drawScale.Ratio(), p.input.PixelRatio());
         p.renderer.SetSceneScale(sceneRatio / p.input.PixelRatio());
