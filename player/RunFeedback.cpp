@@ -69,11 +69,7 @@ View ViewOf(const Engine::Camera* cam, Vec3 character) {
     return v;
 }
 
-// A thing's box on screen: its centre and half sizes in points, in the plane
-// facing the camera (x right, y up from the view's axis).
-struct Box {
-    float x = 0, y = 0, hw = 0, hh = 0;
-};
+using Box = RunFeedback::ScreenBox;
 
 Box BoxOf(const View& v, Vec3 centre, Vec2 halfMetres) {
     float k = v.PointsPerMetre(centre);
@@ -84,6 +80,21 @@ Box BoxOf(const View& v, Vec3 centre, Vec2 halfMetres) {
 
 bool Overlap(const Box& a, float ay, const Box& b) {
     return std::fabs(a.x - b.x) < a.hw + b.hw + kGap && std::fabs(ay - b.y) < a.hh + b.hh + kGap;
+}
+
+// A level label's half size in metres: its panel's or its text's, the larger; the
+// text `textAt1` big at a size of 1 (a height of 0 counts the panel's only).
+Vec2 LabelHalf(const CharacterLevelBarController& bar, Vec2 textAt1) {
+    Vec3 s = bar.GetTransform().LossyScale();
+    Vec2 panel{1.5f, 0.6f};
+    if (Engine::Sprite* sp = bar.srBackgroundPanel.Get()) panel = sp->size;
+    Vec2 text{0, 0};
+    if (Engine::TextLabel* t = bar.textLabel.Get()) {
+        Vec3 ts = t->GetTransform().LossyScale();
+        float k = t->fontSize * t->worldUnitsPerPoint;
+        text = {textAt1.x * k * ts.x, textAt1.y * k * ts.y};
+    }
+    return {std::max(panel.x * s.x, text.x) * 0.5f, std::max(panel.y * s.y, text.y) * 0.5f};
 }
 
 // A label at `world`, facing the camera, its text `size` metres tall whatever the
@@ -265,6 +276,7 @@ void RunFeedback::Show(const std::string& text, Engine::Color color, Beside besi
     slot->side = side < 0 ? -1 : 1;
     slot->lift = 0;
     slot->block = BlockOf(text);
+    othersStale_ = true;  // rivals come and go: looked for again with each pop-up
     OnPopupShown.Raise(text, *label);
 }
 
@@ -282,6 +294,15 @@ Engine::Vec2 RunFeedback::BlockOf(const std::string& text) {
     if (font.IsLoaded()) return font.Measure(text, 1);
     // Without the font (a headless run draws no text): about DejaVu Sans Bold's.
     return {0.7f * static_cast<float>(text.size()), 1.17f};
+}
+
+void RunFeedback::FindOtherLabels() {
+    othersStale_ = false;
+    others_.clear();
+    CharacterLevelBarController* mine = Bar();
+    for (CharacterLevelBarController* b :
+         GetScene().FindObjectsOfType<CharacterLevelBarController>())
+        if (b != mine) others_.push_back({b, {}, {0, 0}});
 }
 
 CharacterLevelBarController* RunFeedback::Bar() const {
@@ -322,19 +343,12 @@ void RunFeedback::OnAfterFrame() {
     if (CharacterLevelBarController* bar = Bar()) {
         const Engine::Transform& bt = bar->GetTransform();
         labelAt = bt.Position();
-        Vec3 s = bt.LossyScale();
-        Vec2 panel{1.5f, 0.6f};
-        if (Engine::Sprite* sp = bar->srBackgroundPanel.Get()) panel = sp->size;
-        float textWidth = 0;
-        if (Engine::TextLabel* t = bar->textLabel.Get()) {
-            if (t->text != labelText_) {  // measured when it changes, not every frame
-                labelText_ = t->text;
-                labelWidth_ = BlockOf(labelText_).x;
-            }
-            textWidth = labelWidth_ * t->fontSize * t->worldUnitsPerPoint *
-                        t->GetTransform().LossyScale().x;
+        Engine::TextLabel* t = bar->textLabel.Get();
+        if (t && t->text != labelText_) {  // measured when it changes, not every frame
+            labelText_ = t->text;
+            labelWidth_ = BlockOf(labelText_).x;
         }
-        labelHalf = {std::max(panel.x * s.x, textWidth) * 0.5f, panel.y * s.y * 0.5f};
+        labelHalf = LabelHalf(*bar, {labelWidth_, 0});
     }
     // What is already on screen, that a pop-up must keep clear of (no allocation a frame).
     Box placed[kPopups + 2];
@@ -382,6 +396,30 @@ void RunFeedback::OnAfterFrame() {
     for (int i = 1; i < n; ++i)  // youngest first (a handful: an insertion sort)
         for (int j = i; j > 0 && order[j]->age < order[j - 1]->age; --j)
             std::swap(order[j], order[j - 1]);
+    // The rivals' labels on screen: a pop-up over one would read as part of it.
+    otherBoxes_.clear();
+    if (n > 0) {
+        if (othersStale_) FindOtherLabels();
+        for (OtherLabel& o : others_) {
+            CharacterLevelBarController* bar = o.bar.Get();
+            if (!bar || !bar->GetGameObject().ActiveInHierarchy()) continue;
+            const Engine::Transform& bt = bar->GetTransform();
+            if (Engine::Dot(bt.Position() - v.eye, v.forward) < 0.5f) continue;  // behind
+            Engine::TextLabel* t = bar->textLabel.Get();
+            if (t && t->text != o.text) {
+                o.text = t->text;
+                o.block = BlockOf(o.text);
+            }
+            otherBoxes_.push_back(BoxOf(v, bt.Position(), LabelHalf(*bar, o.block)));
+            Engine::Sprite* cue = bar->srCuePanel.Get();
+            if (cue && cue->GetGameObject().ActiveInHierarchy()) {
+                Vec3 cs = cue->GetTransform().LossyScale();
+                otherBoxes_.push_back(
+                    BoxOf(v, cue->GetTransform().Position(),
+                          {cue->size.x * cs.x * 0.5f, cue->size.y * cs.y * 0.5f}));
+            }
+        }
+    }
     for (int i = 0; i < n; ++i) {
         Popup& p = *order[i];
         Engine::TextLabel& label = *p.label;
@@ -406,15 +444,19 @@ void RunFeedback::OnAfterFrame() {
         if (b.x + b.hw > v.halfWidth - kEdge) shift = v.halfWidth - kEdge - b.hw - b.x;
         if (b.x + shift - b.hw < -v.halfWidth + kEdge) shift = -v.halfWidth + kEdge + b.hw - b.x;
         b.x += shift;
-        // Clear of the label, the counter and every newer pop-up.
+        // Clear of the label, the counter, every newer pop-up and the rivals' labels.
         float y = b.y;
-        for (size_t pass = 0; pass <= nPlaced; ++pass) {
+        auto liftOver = [&b, &y](const Box& o) {
+            if (!Overlap(b, y, o)) return false;
+            y = o.y + o.hh + kGap + b.hh;
+            return true;
+        };
+        for (size_t pass = 0; pass <= nPlaced + otherBoxes_.size(); ++pass) {
             bool moved = false;
             for (size_t j = 0; j < nPlaced; ++j)
-                if (const Box& o = placed[j]; Overlap(b, y, o)) {
-                    y = o.y + o.hh + kGap + b.hh;
-                    moved = true;
-                }
+                moved = liftOver(placed[j]) || moved;
+            for (const Box& o : otherBoxes_)
+                moved = liftOver(o) || moved;
             if (!moved) break;
         }
         if (y > b.y) p.lift += (y - b.y) / k;

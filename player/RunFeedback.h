@@ -13,8 +13,9 @@
 //   that stopped it, "11 < 13", in red.
 //
 // The numbers keep a least size on screen whatever the window, face the camera, and
-// never overlap: a pop-up that would touch a newer one, the label or the counter is
-// lifted clear of it (and stays lifted), and none leaves the screen's sides.
+// never overlap: a pop-up that would touch a newer one, the label, the counter or a
+// rival's label on screen is lifted clear of it (and stays lifted), and none leaves
+// the screen's sides.
 //
 // It only reads: it never raises the hub's events or changes the run. On the
 // character's template; its labels are children of the character, kept at their
@@ -68,6 +69,12 @@ class RunFeedback : public Engine::Component {
     void OnPlayerReachedRoadEnd(double dPercent);
     void OnPlayerStoppedAtLevelEndLine(LevelEndLineController* line, int nDamageLevel);
 
+    // A thing's box on screen: its centre and half sizes in points, in the plane
+    // facing the camera (x right, y up from the view's axis).
+    struct ScreenBox {
+        float x = 0, y = 0, hw = 0, hh = 0;
+    };
+
   protected:
     void OnCreate() override;
     void OnEnable() override;
@@ -93,6 +100,13 @@ class RunFeedback : public Engine::Component {
     int SideTowardsMiddle() const;
     static Engine::Vec2 BlockOf(const std::string& text);
     static bool LiveNow();
+    // The other characters' level labels (rivals'), found again for each new pop-up.
+    struct OtherLabel {
+        Engine::Ref<CharacterLevelBarController> bar;
+        std::string text;  // its text and its size at a size of 1, measured when it changes
+        Engine::Vec2 block{0, 0};
+    };
+    void FindOtherLabels();
 
     std::vector<Popup> popups_;
     Engine::Ref<Engine::TextLabel> counter_;
@@ -100,6 +114,9 @@ class RunFeedback : public Engine::Component {
     mutable Engine::Ref<CharacterLevelBarController> bar_;
     std::string labelText_;  // the level label's text and its width at a size of 1
     float labelWidth_ = 0;
+    std::vector<OtherLabel> others_;
+    std::vector<ScreenBox> otherBoxes_;  // this frame's, kept to spare an allocation a frame
+    bool othersStale_ = true;
     int finishTurn_ = 0;  // the finish lines' numbers take turns left and right
     int lastLevel_ = -1;
     int shownIndex_ = -1;  // the pop-up Show used last

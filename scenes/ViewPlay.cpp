@@ -132,7 +132,8 @@ void BuildPlayView(Scene& scene, Transform* canvas, UIManager& ui) {
                });
     GameObject& wallet = Node(scene, "Wallet", t, {{1, 1}, {-40, -55}, {400, 120}, {1, 1}});
     Transform* wt = &wallet.GetTransform();
-    Panel(scene, "Pill", wt, {{0.5f, 0.5f}, {0, 0}, {400, 120}}, Color(0, 0, 0, 0.45f));
+    // Solid: the road, the sky and the rivals' labels pass behind it.
+    Panel(scene, "Pill", wt, {{0.5f, 0.5f}, {0, 0}, {400, 120}}, kTray);
     Image& coin =
         Panel(scene, "MoneyIcon", wt, {{0, 0.5f}, {12, 0}, {96, 96}, {0, 0.5f}}, P::kGold);
     Text(scene, "Glyph", &coin.GetTransform(), {{0.5f, 0.5f}, {0, 2}, {90, 90}},

@@ -1,5 +1,6 @@
 #include "screens/ViewPlayController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game-flow/GameMotor.h"
@@ -138,9 +139,10 @@ void ViewPlayController::ShowMoney(float f) {
     // text is written when the amount shown changes, not each step.
     bool written = false;
     float writtenAmount = 0;
+    const float from = shownMoney_ < 0 ? 0.0f : shownMoney_;
     Engine::Tween::Float(*t, shownMoney_, f, kMoneyCountSeconds,
-                         [self, label, f, written, writtenAmount](float v) mutable {
-                             float shown = v < f ? std::floor(v) : f;
+                         [self, label, from, f, written, writtenAmount](float v) mutable {
+                             float shown = CountStep(from, f, v);
                              if (ViewPlayController* c = self.Get()) c->shownMoney_ = shown;
                              if (written && shown == writtenAmount) return;
                              written = true;
@@ -149,6 +151,13 @@ void ViewPlayController::ShowMoney(float f) {
                                  l->SetText(LevelRun::GetPriceWithTags(shown));
                          })
         .SetEase(Engine::Ease::OutQuad);
+}
+
+float ViewPlayController::CountStep(float from, float to, float v) {
+    if (v >= to) return to;
+    // Never below where it started (a start with cents stays put until the next
+    // whole amount above it).
+    return std::max(from, std::floor(v));
 }
 
 void ViewPlayController::OnStorageMoneyAmountChanged(float f) {

@@ -89,6 +89,9 @@ class ViewPlayController : public ViewController {
     // Seconds the wallet takes to count up to money earned in a run.
     static constexpr float kMoneyCountSeconds = 0.6f;
     float ShownMoney() const { return shownMoney_; }
+    // The amount the wallet shows at `v` on its way from `from` up to `to`: whole
+    // amounts on the way, the exact one at the end.
+    static float CountStep(float from, float to, float v);
 
   protected:
     void OnEnable() override;

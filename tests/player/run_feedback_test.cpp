@@ -353,3 +353,61 @@ TEST_CASE("the finish lines' numbers stand beside the counter, clear of the labe
         CHECK(tallest >= 22 / 0.73f * 0.99f);
     }
 }
+
+TEST_CASE("a pop-up that would land on a rival's label stands clear of it") {
+    // Where a "-5" rides with nobody near is found first; then a rival's label stands
+    // right there, kept beside the character as it runs, and the pop-up must not touch
+    // its panel or its text while it is up.
+    for (Size size : kSizes) {
+        CAPTURE(size.w);
+        Engine::Vec3 offset;
+        for (bool rival : {false, true}) {
+            CAPTURE(rival);
+            ContactWorld w;
+            Preferences().SetInt("ShieldLevel", 0);
+            Preferences().SetInt("StartingLevel", 10);
+            Watched look(w, size);
+            CharacterLevelBarController* other = nullptr;
+            if (rival) {
+                Engine::Scene& s = w.world.scene();
+                Engine::GameObject& bar = s.CreateObject("RivalBar");
+                bar.AddComponent<Engine::Sprite>(Engine::Vec2{1.5f, 0.6f},
+                                                 Engine::Color(1, 0, 0, 1));
+                s.CreateObject("Text", &bar.GetTransform())
+                    .AddComponent<Engine::TextLabel>("", 100);
+                other = &bar.AddComponent<CharacterLevelBarController>();
+                other->SetLabelText("36");
+            }
+            w.Start();
+            w.FirstTouch();
+            w.step(12);
+            look.fb->OnPlayerLevelChanged(5);
+            REQUIRE(look.seen.popups == std::vector<std::string>{"-5"});
+            REQUIRE(look.labels.size() == 1);
+            Engine::TextLabel& popup = *look.labels[0];
+            const Engine::Camera& cam = *w.camera->camera;
+            int framesUp = 0;
+            for (int frame = 0; frame < 45 && !popup.text.empty(); ++frame) {
+                Engine::Vec3 me = w.player->GetTransform().Position();
+                if (other) other->GetTransform().SetPosition(me + offset);
+                w.step(1);
+                if (!rival) {
+                    if (frame == 5) offset = popup.GetTransform().Position() - me;
+                    continue;
+                }
+                if (frame < 5 || popup.color.a < 0.05f) continue;
+                ++framesUp;
+                OnScreen p = TextBox(cam, popup);
+                Engine::Sprite* panel = other->srBackgroundPanel.Get();
+                REQUIRE(panel);
+                Engine::Vec3 s = panel->GetTransform().LossyScale();
+                OnScreen back = Project(cam, panel->GetTransform(),
+                                        {panel->size.x * s.x * 0.5f, panel->size.y * s.y * 0.5f},
+                                        "rival's panel");
+                CHECK_FALSE(Overlap(p, back));
+                CHECK_FALSE(Overlap(p, TextBox(cam, *other->textLabel)));
+            }
+            if (rival) CHECK(framesUp > 20);
+        }
+    }
+}

@@ -393,6 +393,49 @@ TEST_CASE("money earned in a run counts up in the wallet through prices in betwe
     CHECK(p.view->textMoney->Text() == "$300");
 }
 
+TEST_CASE("the wallet's count-up shows cents only where the amounts themselves have them") {
+    // Each text the wallet showed on its way from one amount to the next.
+    struct Row {
+        float from, to;
+        std::vector<std::string> firstAndLast;
+    };
+    const Row rows[] = {
+        {100, 1100, {"$100", "$1.10K"}}, {787.5f, 862.5f, {"$787.50", "$862.50"}},
+        {0, 75, {"$0", "$75"}},          {40.25f, 41.75f, {"$40.25", "$41.75"}},
+        {862, 863, {"$862", "$863"}},
+    };
+    for (const Row& r : rows) {
+        CAPTURE(r.from);
+        CAPTURE(r.to);
+        Play p;
+        p.inv->SetMoneyAmount(r.from);
+        REQUIRE(p.motor().IsPlaying());
+        p.datas().OnFirstTouchOccured();
+        p.inv->SetMoneyAmount(r.to);
+        std::vector<std::string> shown;
+        for (int i = 0; i < 60; ++i) {
+            if (shown.empty() || shown.back() != p.view->textMoney->Text())
+                shown.push_back(p.view->textMoney->Text());
+            p.step(1);
+        }
+        REQUIRE(shown.size() >= 2);
+        CHECK(shown.front() == r.firstAndLast[0]);
+        CHECK(shown.back() == r.firstAndLast[1]);
+        // In between: the price text of a whole amount, rising, past the start.
+        float last = r.from;
+        for (size_t i = 1; i + 1 < shown.size(); ++i) {
+            CAPTURE(shown[i]);
+            bool whole = false;
+            for (float v = std::ceil(last); v < r.to && !whole; v += 1)
+                if (LevelManager::GetPriceWithTags(v) == shown[i]) {
+                    whole = true;
+                    last = v;
+                }
+            CHECK(whole);
+        }
+    }
+}
+
 namespace {
 // WCAG relative luminance of an sRGB colour, and the contrast of two.
 double Luminance(Engine::Color c) {
@@ -429,6 +472,30 @@ TEST_CASE("the hint reads at 4.5:1 or better over the lightest and darkest backg
                                  Engine::Color(0.2f, 0.22f, 0.27f, 1)}) {
         CAPTURE(behind.r);
         CHECK(Contrast(caption->color, Over(pill->color, behind)) >= 4.5);
+    }
+}
+
+TEST_CASE("the wallet's amount reads at 4.5:1 or better on its pill, whatever passes behind") {
+    Play p;
+    Engine::TextLabel& money = *p.view->textMoney;
+    Engine::Image* pill = nullptr;
+    for (Engine::Transform* c : money.GetTransform().Parent()->Children())
+        if (c->GetGameObject().Name() == "Pill")
+            pill = c->GetGameObject().GetComponent<Engine::Image>();
+    REQUIRE(pill);
+    // Snow, sky, road and a rival's red or green label are what pass behind the wallet.
+    for (Engine::Color behind :
+         {Engine::Color(1, 1, 1, 1), Engine::Color(0.55f, 0.75f, 1, 1),
+          Engine::Color(0.2f, 0.22f, 0.27f, 1), Engine::Color(0.9f, 0.1f, 0.1f, 1),
+          Engine::Color(0.45f, 1, 0.45f, 1)}) {
+        CAPTURE(behind.r);
+        CAPTURE(behind.g);
+        Engine::Color back = Over(pill->color, behind);
+        CHECK(Contrast(money.color, back) >= 4.5);
+        // Nothing reads through: what is behind changes the backing by under 5%.
+        CHECK(std::fabs(back.r - pill->color.r) + std::fabs(back.g - pill->color.g) +
+                  std::fabs(back.b - pill->color.b) <
+              0.05 * 3);
     }
 }
 
