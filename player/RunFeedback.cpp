@@ -147,8 +147,10 @@ void RunFeedback::OnCreate() {
 }
 
 void RunFeedback::OnEnable() {
-    if (GameMotor* motor = GameMotor::Instance())
+    if (GameMotor* motor = GameMotor::Instance()) {
         Own(motor->OnPrepareNewGame.Subscribe(this, &RunFeedback::OnPrepareNewGame));
+        Own(motor->OnFinishGame.Subscribe(this, &RunFeedback::OnFinishGame));
+    }
     if (LevelController* hub = LevelRun::Hub()) {
         Own(hub->OnPlayerLevelChanged.Subscribe(this, &RunFeedback::OnPlayerLevelChanged));
         Own(hub->OnPlayerReachedRoadEnd.Subscribe(this, &RunFeedback::OnPlayerReachedRoadEnd));
@@ -167,8 +169,17 @@ void RunFeedback::OnPrepareNewGame(bool) {
     recent_ = -1;
     live_ = false;
     onFinish_ = stopped_ = false;
-    counterPunch_ = -1;
     finishTurn_ = 0;
+    ClearShown();
+}
+
+void RunFeedback::OnFinishGame(bool) {
+    // The finish view covers the road: what stood over the character goes with it.
+    ClearShown();
+}
+
+void RunFeedback::ClearShown() {
+    counterPunch_ = -1;
     for (Popup& p : popups_) {
         p.age = -1;
         p.lift = 0;

@@ -65,6 +65,7 @@ class RunFeedback : public Engine::Component {
 
     // Handlers (public so tests can drive them).
     void OnPrepareNewGame(bool bIsRematch);
+    void OnFinishGame(bool bWin);
     void OnPlayerLevelChanged(int nLevel);
     void OnPlayerReachedRoadEnd(double dPercent);
     void OnPlayerStoppedAtLevelEndLine(LevelEndLineController* line, int nDamageLevel);
@@ -96,6 +97,7 @@ class RunFeedback : public Engine::Component {
     void Show(const std::string& text, Engine::Color color, Beside beside, int side);
     void SetCounter(const std::string& text, Engine::Color color);
     bool Showing() const;  // the counter or a pop-up is up
+    void ClearShown();     // the counter and every pop-up gone
     CharacterLevelBarController* Bar() const;
     int SideTowardsMiddle() const;
     static Engine::Vec2 BlockOf(const std::string& text);

@@ -132,19 +132,26 @@ TEST_CASE("the finish counter spends the strength line by line and shows why it 
     }
 }
 
-TEST_CASE("a new game clears the counter and the pop-ups") {
-    ContactWorld w(40);
-    Preferences().SetInt("ShieldLevel", 0);
-    Preferences().SetInt("StartingLevel", 5);
-    w.AddLine(50, 9);
-    Seen seen;
-    RunFeedback& fb = Watch(w, seen);
-    w.Start();
-    w.FirstTouch();
-    w.RunUntil([&] { return fb.CounterShown() && fb.Counter()->text != "5"; }, 10.0);
-    CHECK(fb.Counter()->text == "5 < 9");
-    fb.OnPrepareNewGame(false);
-    CHECK_FALSE(fb.CounterShown());
+TEST_CASE("the finish view and a new game clear the counter and the pop-ups") {
+    for (bool finishView : {true, false}) {
+        CAPTURE(finishView);
+        ContactWorld w(40);
+        Preferences().SetInt("ShieldLevel", 0);
+        Preferences().SetInt("StartingLevel", 5);
+        w.AddLine(50, 3);
+        w.AddLine(60, 9);
+        Seen seen;
+        RunFeedback& fb = Watch(w, seen);
+        w.Start();
+        w.FirstTouch();
+        w.RunUntil([&] { return fb.CounterShown() && fb.Counter()->text == "2 < 9"; }, 10.0);
+        REQUIRE(fb.CounterShown());
+        if (finishView)
+            w.motor->FinishGame(true);  // as the level's end does when the view comes
+        else
+            fb.OnPrepareNewGame(false);
+        CHECK_FALSE(fb.CounterShown());
+    }
 }
 
 TEST_CASE("changes that come together add up in one pop-up") {
