@@ -22,12 +22,15 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/TextLabel.h"
 
 namespace Tavrik {
 
-class CharacterLevelBarController : public Engine::Component {
+// Listed while enabled (RenderList): the run's pop-ups keep clear of every label on
+// screen without searching the scene for them.
+class CharacterLevelBarController : public Engine::Component, public Engine::RenderListSlot {
   public:
     CharacterLevelBarController() { wantsFrame_ = false; }
 
@@ -78,6 +81,8 @@ class CharacterLevelBarController : public Engine::Component {
 
   protected:
     void OnCreate() override { InitComponents(); }
+    void OnEnable() override { Engine::RenderList<CharacterLevelBarController>::Join(this); }
+    void OnDisable() override { Engine::RenderList<CharacterLevelBarController>::Leave(this); }
     void OnFirstFrame() override;
     void OnAfterFrame() override;
 

@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/TextLabel.h"
 #include "player/CameraController.h"
@@ -312,8 +313,8 @@ void RunFeedback::FindOtherLabels() {
     others_.clear();
     CharacterLevelBarController* mine = Bar();
     for (CharacterLevelBarController* b :
-         GetScene().FindObjectsOfType<CharacterLevelBarController>())
-        if (b != mine) others_.push_back({b, {}, {0, 0}});
+         Engine::RenderList<CharacterLevelBarController>::Items(GetScene()))
+        if (b != mine && b->GetGameObject().ActiveInHierarchy()) others_.push_back({b, {}, {0, 0}});
 }
 
 CharacterLevelBarController* RunFeedback::Bar() const {
