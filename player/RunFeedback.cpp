@@ -27,12 +27,13 @@ namespace Tavrik {
 
 namespace {
 constexpr int kPopups = 6;
-constexpr float kPopupSize = 0.6f;     // metres of text height
-constexpr float kCounterSize = 0.95f;  // metres
-constexpr float kRise = 1.2f;          // metres over a pop-up's life
-constexpr float kOnTop = 9;            // drawn over the level labels
-constexpr float kGap = 6;              // points between two things on screen
-constexpr float kEdge = 8;             // points kept from the screen's sides
+constexpr float kPopupSize = 0.6f;         // metres of text height
+constexpr float kCounterSize = 0.95f;      // metres
+constexpr float kFarthestRivalLabel = 60;  // metres from the eye a pop-up keeps clear of
+constexpr float kRise = 1.2f;              // metres over a pop-up's life
+constexpr float kOnTop = 9;                // drawn over the level labels
+constexpr float kGap = 6;                  // points between two things on screen
+constexpr float kEdge = 8;                 // points kept from the screen's sides
 
 using Engine::Vec2;
 using Engine::Vec3;
@@ -416,7 +417,10 @@ void RunFeedback::OnAfterFrame() {
             CharacterLevelBarController* bar = o.bar.Get();
             if (!bar || !bar->GetGameObject().ActiveInHierarchy()) continue;
             const Engine::Transform& bt = bar->GetTransform();
-            if (Engine::Dot(bt.Position() - v.eye, v.forward) < 0.5f) continue;  // behind
+            // Behind, or so far ahead that its label is a speck by the horizon, well
+            // above where any pop-up rises.
+            float depth = Engine::Dot(bt.Position() - v.eye, v.forward);
+            if (depth < 0.5f || depth > kFarthestRivalLabel) continue;
             Engine::TextLabel* t = bar->textLabel.Get();
             if (t && t->text != o.text) {
                 o.text = t->text;
