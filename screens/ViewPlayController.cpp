@@ -54,9 +54,13 @@ void ViewPlayController::OnDisable() {
 void ViewPlayController::OnShow() {
     Engine::Log("<color='green'>ViewPlayController OnShow</color>");
     ReportScreenVisit(screenName);
-    SetActive(trMetaPanelLevelStart.Get(), true);
+    // The meta panel is the start's: a first touch taken while the view was still
+    // coming in (a player tapping through the splash) has started the run already,
+    // and its cards must not come back over it.
     LevelData* d = LevelRun::Data();
-    PlaceProgress(d && d->bIsFirstTouchOccured);
+    bool running = d && d->bIsFirstTouchOccured;
+    SetActive(trMetaPanelLevelStart.Get(), !running);
+    PlaceProgress(running);
     UpdateMetaPanel();
     shownMoney_ = -1;  // at once
     ShowMoney(Money());

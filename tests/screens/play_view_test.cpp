@@ -259,6 +259,17 @@ TEST_CASE("the controls helper stays until the first touch, then goes with the m
           p.view->trProgressRunPlace->ScreenRect().y + 200);
 }
 
+TEST_CASE("a first touch taken before the view has finished showing keeps the cards away") {
+    Play p;
+    Engine::GameObject& meta = p.view->trMetaPanelLevelStart->GetGameObject();
+    p.datas().OnFirstTouchOccured();
+    REQUIRE_FALSE(meta.ActiveSelf());
+    p.view->OnShow();  // the view's show animation ends after the touch
+    CHECK_FALSE(meta.ActiveSelf());
+    CHECK(p.view->trProgress->GetTransform().Parent() ==
+          &p.view->trProgressRunPlace->GetTransform());
+}
+
 TEST_CASE("the mission card stays off the play view") {
     Play p;
     CHECK(p.world.scene().FindObjectsOfType<MissionButtonController>(true).empty());
