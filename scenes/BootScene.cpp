@@ -139,11 +139,12 @@ void BuildBootScene(Engine::Scene& scene) {
     loader.colBackground = Color(0.09f, 0.11f, 0.2f, 1.0f);
     loader.colFooterNotificationText = Color(0.92f, 0.94f, 1.0f, 1.0f);
     loader.bRequireUserInputAfterLoading = false;
-    // Short: the badge fades in and out in 0.15 s each and is seen in full in between
-    // (over the frames of the load, which is ready by then, and 0.05 s), and the player
-    // is in the game about half a second after the first frame.
-    loader.fWaitDurationAfterLoading = 0.05f;
-    loader.fLogoFadeOutDuration = 0.15f;
+    // Short: the badge fades in and out in 0.1 s each and is seen in full in between,
+    // over the frames that finish the game scene's sounds and glyphs (a tenth of a
+    // second or more on a phone), and the player is in the game about half a second
+    // after the first frame.
+    loader.fWaitDurationAfterLoading = 0.0f;
+    loader.fLogoFadeOutDuration = 0.1f;
     loader.imgBackground = &imgBackground;
     loader.trLogo = &logo;
     loader.textFooterNotification = &footerText;

@@ -102,7 +102,8 @@ Engine::Sequence EntrySceneLoader::SceneLoad() {
     }
 
     if (!bRequireUserInputAfterLoading) {
-        co_await Engine::WaitSeconds(fWaitDurationAfterLoading);
+        // No wait at all, not even a frame's, when none is asked for.
+        if (fWaitDurationAfterLoading > 0) co_await Engine::WaitSeconds(fWaitDurationAfterLoading);
         co_await Engine::WaitFor(StartSequence(AnimateLogoInOut(false)));
         load_->allowSceneActivation = true;
         co_return;

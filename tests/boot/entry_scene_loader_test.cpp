@@ -1,5 +1,7 @@
 #include <doctest/doctest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -140,11 +142,23 @@ TEST_CASE("the waits keep their lengths, with and without logo, background and f
         double t = b.RunUntilSwitched();
         REQUIRE(b.Switched());
         // Fade in, wait, fade out, plus a few frames: the SDK's one, the loading
-        // frames and one after each awaited wait (a zero wait still takes a frame).
+        // frames and one after each awaited wait (none for no wait at all).
         double expected = 2 * r.fade + r.wait;
         CHECK(t >= expected);
         CHECK(t <= expected + 10 * kFrame);
     }
+}
+
+TEST_CASE("no wait after loading costs no frame; the shortest one costs one") {
+    auto framesUntilSwitched = [](float wait) {
+        BootOptions o;
+        o.waitAfterLoading = wait;
+        o.fade = 0.1f;
+        BootWorld b(o);
+        return std::lround(b.RunUntilSwitched() / kFrame);
+    };
+    long none = framesUntilSwitched(0);
+    CHECK(framesUntilSwitched(0.001f) == none + 1);
 }
 
 TEST_CASE("the footer counts up below 90% and then shows the finished message") {

@@ -44,16 +44,26 @@ function sizes() {
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 // Taps the play field every 40 ms until a run starts; the time (ms since navigation)
-// the game took the touch.
+// the game took the touch. The start is heard on the console, so that the taps keep
+// their pace: a question to the page between two taps would wait for a frame of its
+// own, and at 3 pixels per point in a software renderer that is a tap missed.
 async function untilPlayable(page, timeout = 60000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const hit = (await gameLog(page).catch(() => [])).find((e) => e.line.includes("GA -> OnStartGame"));
-    if (hit) return hit.time;
-    if (Date.now() > end) throw new Error("never playable");
-    await page.touchscreen.tap(195, 600).catch(() => {});
-    await page.waitForTimeout(40);
+  let started = false;
+  const hear = (m) => { if (m.text().includes("GA -> OnStartGame")) started = true; };
+  page.on("console", hear);
+  try {
+    const end = Date.now() + timeout;
+    while (!started) {
+      if (Date.now() > end) throw new Error("never playable");
+      await page.touchscreen.tap(195, 600).catch(() => {});
+      await page.waitForTimeout(40);
+    }
+  } finally {
+    page.off("console", hear);
   }
+  const hit = (await gameLog(page)).find((e) => e.line.includes("GA -> OnStartGame"));
+  if (!hit) throw new Error("the start was heard but is not in the game's log");
+  return hit.time;
 }
 
 // Where the time of one start went: the page's marks ("tavrik:STEP") and the game's

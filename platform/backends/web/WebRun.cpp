@@ -1,5 +1,6 @@
 #include "platform/backends/web/WebRun.h"
 
+#include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
@@ -315,12 +316,6 @@ uint64_t WebRun::Run(Engine& engine, int64_t maxFrames, const std::function<bool
         p.renderer.SetSceneScale(sceneRatio / p.input.PixelRatio());
         g_sceneRatio = sceneRatio;
         p.renderer.Render(scene, p.input.Width(), p.input.Height(), p.input.PixelRatio());
-        // Once the first frame is on screen, while the splash shows: the world's first
-        // frame would build them otherwise, a long frame in software WebGL.
-        if (!p.warmedUp && p.frames >= 1) {
-            p.renderer.WarmUp();
-            p.warmedUp = true;
-        }
     });
     p.lastStep = emscripten_get_now();
     // 0: at the browser's own frame rate (requestAnimationFrame); true: main's stack
@@ -384,6 +379,15 @@ void WebRun::Tick() {
         Log("Page: drawn at " + Number(p.drawScale.BufferRatio()) +
             " pixels per point, the scene at " + Number(p.drawScale.Ratio()));
     p.lastStep = now;
+    // The renderer's pipelines, built once the first frame is on screen, while the
+    // splash shows (the world's first frame would build them otherwise, a long frame in
+    // software WebGL), and first thing in the second frame: sent to the GPU at once,
+    // they are built there while this thread runs the rest of the frame.
+    if (!p.warmedUp && p.frames >= 1) {
+        p.renderer.WarmUp();
+        glFlush();
+        p.warmedUp = true;
+    }
     engine.Step(dt);
     ++p.frames;
     p.wakeLock.Want(engine.SleepTimeout() == -1);
