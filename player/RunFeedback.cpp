@@ -315,7 +315,7 @@ void RunFeedback::FindOtherLabels() {
     CharacterLevelBarController* mine = Bar();
     for (CharacterLevelBarController* b :
          Engine::RenderList<CharacterLevelBarController>::Items(GetScene()))
-        if (b != mine && b->GetGameObject().ActiveInHierarchy()) others_.push_back({b, {}, {0, 0}});
+        if (b != mine) others_.push_back({b, {}, {0, 0}});
 }
 
 CharacterLevelBarController* RunFeedback::Bar() const {
